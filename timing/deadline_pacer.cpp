@@ -1,0 +1,30 @@
+#include "timing/deadline_pacer.h"
+
+#include <QThread>
+
+namespace {
+bool stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+} // namespace
+
+void DeadlinePacer::restart()
+{
+    deadline_ = Clock::now();
+}
+
+bool DeadlinePacer::pause(int ms)
+{
+    deadline_ += std::chrono::milliseconds(ms);
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !woken_.wait_until(lock, deadline_, stopRequested);
+}
+
+void DeadlinePacer::wake()
+{
+    // Taking the lock orders this after the waiter's check of the stop flag,
+    // so a request made just before it started waiting is not missed.
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_.notify_all();
+}
