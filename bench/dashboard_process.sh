@@ -1,0 +1,39 @@
+#!/bin/bash
+# Runs the real dashboard under Xvfb and prints what it costs while it runs:
+#   process cpu_pct=X xserver_cpu_pct=Y peak_rss_mb=Z close_to_exit_ms=W
+# CPU is user + system time of all threads over the sampling window, in
+# percent of one core. Must run inside with-xvfb.sh (DISPLAY set).
+set -euo pipefail
+dashboard=$1
+seconds=${2:-20}
+hz=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+"$dashboard" 2>/dev/null &
+pid=$!
+xdotool search --sync --onlyvisible --name '^MainWindow$' >/dev/null
+xserver=$(pgrep -n -x Xvfb)
+sleep 2 # past start-up
+
+t0=$(date +%s%N)
+d0=$(cpu_ticks $pid)
+x0=$(cpu_ticks "$xserver")
+sleep "$seconds"
+d1=$(cpu_ticks $pid)
+x1=$(cpu_ticks "$xserver")
+t1=$(date +%s%N)
+peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+
+xdotool mousemove --sync 1164 192
+c0=$(date +%s%N)
+xdotool click 1
+wait $pid
+c1=$(date +%s%N)
+
+awk -v d=$((d1 - d0)) -v x=$((x1 - x0)) -v hz="$hz" -v ns=$((t1 - t0)) -v kb="$peak_kb" \
+    -v closing=$((c1 - c0)) 'BEGIN {
+    s = ns / 1e9
+    printf "process cpu_pct=%.2f xserver_cpu_pct=%.2f peak_rss_mb=%.1f close_to_exit_ms=%.1f\n",
+           100 * d / hz / s, 100 * x / hz / s, kb / 1024, closing / 1e6
+}'

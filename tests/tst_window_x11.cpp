@@ -1,0 +1,157 @@
+// The real dashboard in a real X server: what a person sees and clicks.
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+// A helper tool's output, or nothing when it failed.
+std::optional<QString> run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(15'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The style shades a dial's face from its Button colour, so faces are told
+// apart by hue rather than by exact colour.
+bool isGrey(QRgb p)
+{
+    return qMax(qRed(p), qMax(qGreen(p), qBlue(p))) - qMin(qRed(p), qMin(qGreen(p), qBlue(p))) < 20 &&
+           qGray(p) > 60 && qGray(p) < 210;
+}
+bool isBlue(QRgb p)
+{
+    return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 30;
+}
+bool isYellow(QRgb p)
+{
+    return qRed(p) > qBlue(p) + 80 && qGreen(p) > qBlue(p) + 80;
+}
+} // namespace
+
+class TestWindowX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void mapsFramelessAt1280x400();
+    void showsColouredMovingGauges();
+    void closeButtonEndsTheProgramWithZero();
+
+private:
+    QImage screen() const;
+    QRect region(int x, int y, int w, int h) const { return QRect(origin_ + QPoint(x, y), QSize(w, h)); }
+
+    QProcess dashboard_;
+    QString window_;
+    QPoint origin_; // of the central widget, on screen
+};
+
+void TestWindowX11::initTestCase()
+{
+    // Options the program does not know go to Qt untouched and are ignored.
+    dashboard_.start(DASHBOARD_EXECUTABLE, {"--no-such-option", "surplus"});
+    QVERIFY2(dashboard_.waitForStarted(), qPrintable(dashboard_.errorString()));
+    window_ = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^MainWindow$"})
+                  .value_or(QString());
+    QVERIFY2(!window_.isEmpty(), "no visible window named MainWindow");
+    QVERIFY(!window_.contains('\n'));
+}
+
+void TestWindowX11::cleanupTestCase()
+{
+    if (dashboard_.state() != QProcess::NotRunning) {
+        dashboard_.kill();
+        dashboard_.waitForFinished();
+    }
+}
+
+QImage TestWindowX11::screen() const
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+void TestWindowX11::mapsFramelessAt1280x400()
+{
+    const QString geometry =
+        run("xdotool", {"getwindowgeometry", "--shell", window_}).value_or(QString());
+    const auto field = [&](const char *name) {
+        const auto m = QRegularExpression(QString("^%1=(\\d+)$").arg(name),
+                                          QRegularExpression::MultilineOption)
+                           .match(geometry);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    QCOMPARE(field("WIDTH"), 1280);
+    QCOMPARE(field("HEIGHT"), 400);
+    // An empty menu bar takes no room, so the central widget starts at the
+    // window's top left corner.
+    origin_ = QPoint(field("X"), field("Y"));
+
+    // Qt asks the window manager for no decorations at all: the Motif hints
+    // carry the decorations flag (bit 1) with a decorations value of 0.
+    const QString hints = run("xprop", {"-id", window_, "_MOTIF_WM_HINTS"}).value_or(QString());
+    const auto m = QRegularExpression("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)").match(hints);
+    QVERIFY2(m.hasMatch(), qPrintable(hints));
+    QVERIFY(m.captured(1).toUInt(nullptr, 16) & 0x2);
+    QCOMPARE(m.captured(3).toUInt(nullptr, 16), 0u);
+}
+
+void TestWindowX11::showsColouredMovingGauges()
+{
+    const QPoint dialCentre = region(115, 125, 1, 1).topLeft();
+    const QPoint dial2Centre = region(565, 125, 1, 1).topLeft();
+    const QPoint dial3Centre = region(345, 275, 1, 1).topLeft();
+    QImage first;
+    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), isYellow(first.pixel(dial3Centre))), 5'000);
+    QVERIFY(isGrey(first.pixel(dialCentre)));
+    QVERIFY(isBlue(first.pixel(dial2Centre)));
+
+    // No gauge fills its rectangle: the corners show the window's background.
+    const QRgb background = first.pixel(region(700, 350, 1, 1).topLeft());
+    for (const QPoint corner : {QPoint(31, 41), QPoint(481, 31), QPoint(231, 171), QPoint(771, 121)})
+        QCOMPARE(first.pixel(origin_ + corner), background);
+
+    // The readout draws its digits in outline.
+    const QRect readout = region(770, 120, 251, 101);
+    int dark = 0;
+    for (int y = readout.top(); y <= readout.bottom(); ++y)
+        for (int x = readout.left(); x <= readout.right(); ++x)
+            dark += qGray(first.pixel(x, y)) < 120;
+    QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+
+    // Both sensors move their gauges.
+    const QRect dialArea = region(30, 40, 171, 171), dial2Area = region(480, 30, 171, 191);
+    QTRY_VERIFY_WITH_TIMEOUT(screen().copy(dialArea) != first.copy(dialArea) &&
+                                 screen().copy(dial2Area) != first.copy(dial2Area),
+                             10'000);
+}
+
+void TestWindowX11::closeButtonEndsTheProgramWithZero()
+{
+    const QPoint close = region(1120 + 44, 180 + 12, 1, 1).topLeft();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(run("xdotool", {"mousemove", "--sync", QString::number(close.x()),
+                            QString::number(close.y()), "click", "1"}));
+    QVERIFY2(dashboard_.waitForFinished(1'000), "still running a second after Close");
+    QCOMPARE(dashboard_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(dashboard_.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(dashboard_.readAllStandardError()), QString());
+    qInfo("Close clicked to process exit: %lld ms", clock.elapsed());
+}
+
+QTEST_MAIN(TestWindowX11)
+#include "tst_window_x11.moc"
