@@ -6,8 +6,7 @@
 RampSensor::RampSensor(const RampProfile &profile, RandomSource &random,
                        std::unique_ptr<Pacer> pacer)
     : profile_(profile), random_(random), pacer_(std::move(pacer))
-{
-}
+{}
 
 RampSensor::~RampSensor()
 {

@@ -4,13 +4,11 @@
 #include "timing/deadline_pacer.h"
 
 SpeedSensor1::SpeedSensor1() : SpeedSensor1(sharedRandomSource(), std::make_unique<DeadlinePacer>())
-{
-}
+{}
 
 SpeedSensor1::SpeedSensor1(RandomSource &random, std::unique_ptr<Pacer> pacer)
     : RampSensor(kSensor1Ramp, random, std::move(pacer))
-{
-}
+{}
 
 SpeedSensor1::~SpeedSensor1()
 {

@@ -53,7 +53,8 @@ void TestForm::window()
     QCOMPARE(window_->objectName(), QString("MainWindow"));
     QCOMPARE(window_->size(), QSize(1280, 400));
     QCOMPARE(window_->windowTitle(), QString("MainWindow"));
-    QCOMPARE(window_->windowFlags() & ~Qt::WindowType_Mask, Qt::WindowFlags(Qt::FramelessWindowHint));
+    QCOMPARE(window_->windowFlags() & ~Qt::WindowType_Mask,
+             Qt::WindowFlags(Qt::FramelessWindowHint));
     QCOMPARE(window_->centralWidget(), form_->centralwidget);
     QCOMPARE(window_->menuBar(), form_->menubar);
     QCOMPARE(window_->statusBar(), form_->statusbar);
@@ -90,19 +91,33 @@ void TestForm::widgetPlacement_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry"); // null: placed by the main window
 
-    QTest::newRow("centralwidget") << "centralwidget" << "QWidget" << "MainWindow" << QRect();
-    QTest::newRow("dial") << "dial" << "QDial" << "centralwidget" << QRect(30, 40, 171, 171);
-    QTest::newRow("dial_2") << "dial_2" << "QDial" << "centralwidget" << QRect(480, 30, 171, 191);
-    QTest::newRow("dial_3") << "dial_3" << "QDial" << "centralwidget"
-                            << QRect(230, 170, 231, 211);
-    QTest::newRow("lcdNumber") << "lcdNumber" << "QLCDNumber" << "centralwidget"
-                               << QRect(770, 120, 251, 101);
-    QTest::newRow("pushButton") << "pushButton" << "QPushButton" << "centralwidget"
-                                << QRect(1120, 130, 89, 25);
-    QTest::newRow("pushButton_2") << "pushButton_2" << "QPushButton" << "centralwidget"
-                                  << QRect(1120, 180, 89, 25);
-    QTest::newRow("menubar") << "menubar" << "QMenuBar" << "MainWindow" << QRect(0, 0, 1280, 28);
-    QTest::newRow("statusbar") << "statusbar" << "QStatusBar" << "MainWindow" << QRect();
+    QTest::newRow("centralwidget") << "centralwidget"
+                                   << "QWidget"
+                                   << "MainWindow" << QRect();
+    QTest::newRow("dial") << "dial"
+                          << "QDial"
+                          << "centralwidget" << QRect(30, 40, 171, 171);
+    QTest::newRow("dial_2") << "dial_2"
+                            << "QDial"
+                            << "centralwidget" << QRect(480, 30, 171, 191);
+    QTest::newRow("dial_3") << "dial_3"
+                            << "QDial"
+                            << "centralwidget" << QRect(230, 170, 231, 211);
+    QTest::newRow("lcdNumber") << "lcdNumber"
+                               << "QLCDNumber"
+                               << "centralwidget" << QRect(770, 120, 251, 101);
+    QTest::newRow("pushButton") << "pushButton"
+                                << "QPushButton"
+                                << "centralwidget" << QRect(1120, 130, 89, 25);
+    QTest::newRow("pushButton_2") << "pushButton_2"
+                                  << "QPushButton"
+                                  << "centralwidget" << QRect(1120, 180, 89, 25);
+    QTest::newRow("menubar") << "menubar"
+                             << "QMenuBar"
+                             << "MainWindow" << QRect(0, 0, 1280, 28);
+    QTest::newRow("statusbar") << "statusbar"
+                               << "QStatusBar"
+                               << "MainWindow" << QRect();
 }
 
 void TestForm::widgetPlacement()
@@ -187,9 +202,9 @@ void TestForm::styleSheetsAndFont()
 {
     QCOMPARE(form_->dial_3->styleSheet(), QString("color: rgb(52, 101, 164);"));
     QCOMPARE(form_->lcdNumber->styleSheet(), QString("color: rgb(46, 52, 54);"));
-    for (const QWidget *w : {static_cast<QWidget *>(form_->dial),
-                             static_cast<QWidget *>(form_->dial_2),
-                             static_cast<QWidget *>(form_->pushButton)})
+    for (const QWidget *w :
+         {static_cast<QWidget *>(form_->dial), static_cast<QWidget *>(form_->dial_2),
+          static_cast<QWidget *>(form_->pushButton)})
         QVERIFY(w->styleSheet().isEmpty());
 
     // Only the size differs from the font the window would give it.

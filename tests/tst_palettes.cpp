@@ -11,9 +11,9 @@ Q_DECLARE_METATYPE(QPalette::ColorRole)
 
 namespace {
 const QPalette::ColorRole kDashboardRoles[] = {
-    QPalette::WindowText, QPalette::Button,   QPalette::Light,         QPalette::Midlight,
-    QPalette::Dark,       QPalette::Mid,      QPalette::Text,          QPalette::BrightText,
-    QPalette::ButtonText, QPalette::Base,     QPalette::Window,        QPalette::Shadow,
+    QPalette::WindowText,    QPalette::Button,      QPalette::Light,       QPalette::Midlight,
+    QPalette::Dark,          QPalette::Mid,         QPalette::Text,        QPalette::BrightText,
+    QPalette::ButtonText,    QPalette::Base,        QPalette::Window,      QPalette::Shadow,
     QPalette::AlternateBase, QPalette::ToolTipBase, QPalette::ToolTipText,
 };
 } // namespace
@@ -139,9 +139,9 @@ void TestPalettes::everyRoleInEveryGroup()
     QFETCH(QColor, disabled);
 
     const QPalette palette = this->gauge(gauge)->palette();
-    for (const auto &[group, colour] : {std::pair{QPalette::Active, normal},
-                                        std::pair{QPalette::Inactive, normal},
-                                        std::pair{QPalette::Disabled, disabled}}) {
+    for (const auto &[group, colour] :
+         {std::pair{QPalette::Active, normal}, std::pair{QPalette::Inactive, normal},
+          std::pair{QPalette::Disabled, disabled}}) {
         const QBrush brush = palette.brush(group, role);
         QCOMPARE(brush.style(), Qt::SolidPattern);
         QCOMPARE(brush.color(), colour);

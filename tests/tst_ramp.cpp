@@ -63,15 +63,15 @@ void TestRamp::smallCyclesInFull_data()
     QTest::addColumn<QVector<int>>("pauses");
 
     QTest::newRow("sensor1 peak 0") << kSensor1Ramp << 0 << QVector<int>{0} << QVector<int>{100};
-    QTest::newRow("sensor1 peak 1") << kSensor1Ramp << 1 << QVector<int>{1, 0}
-                                    << QVector<int>{99, 99};
+    QTest::newRow("sensor1 peak 1")
+        << kSensor1Ramp << 1 << QVector<int>{1, 0} << QVector<int>{99, 99};
     QTest::newRow("sensor1 peak 3") << kSensor1Ramp << 3 << QVector<int>{1, 2, 3, 2, 1, 0}
                                     << QVector<int>{1, 2, 97, 97, 97, 97};
     QTest::newRow("sensor2 peak 0") << kSensor2Ramp << 0 << QVector<int>{0} << QVector<int>{10};
-    QTest::newRow("sensor2 peak 1") << kSensor2Ramp << 1 << QVector<int>{1, 0}
-                                    << QVector<int>{9, 9};
-    QTest::newRow("sensor2 peak 2") << kSensor2Ramp << 2 << QVector<int>{1, 2, 1, 0}
-                                    << QVector<int>{0, 9, 9, 9};
+    QTest::newRow("sensor2 peak 1")
+        << kSensor2Ramp << 1 << QVector<int>{1, 0} << QVector<int>{9, 9};
+    QTest::newRow("sensor2 peak 2")
+        << kSensor2Ramp << 2 << QVector<int>{1, 2, 1, 0} << QVector<int>{0, 9, 9, 9};
 }
 
 void TestRamp::smallCyclesInFull()

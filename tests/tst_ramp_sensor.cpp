@@ -70,23 +70,21 @@ void TestRampSensor::emitsEveryValueAfterItsPause_data()
     QTest::newRow("sensor1: 3, 0, 1")
         << 1 << QVector<int>{3, 0, 1} << QStringList{"1", "2", "3", "2", "1", "0", "0", "1", "0"}
         << QVector<int>{1, 2, 97, 97, 97, 97, 100, 99, 99} << 100;
-    QTest::newRow("sensor2: 102, 0")
-        << 2 << QVector<int>{102, 0}
-        << [] {
-               QStringList v;
-               for (int i = 1; i <= 102; ++i)
-                   v << QString::number(i);
-               for (int i = 101; i >= 0; --i)
-                   v << QString::number(i);
-               return v << "0";
-           }()
-        << [] {
-               QVector<int> p;
-               for (int i = 1; i <= 101; ++i)
-                   p << i / 100;
-               return p << QVector<int>(103, 8) << 10;
-           }()
-        << 1000;
+    QTest::newRow("sensor2: 102, 0") << 2 << QVector<int>{102, 0} <<
+        [] {
+            QStringList v;
+            for (int i = 1; i <= 102; ++i)
+                v << QString::number(i);
+            for (int i = 101; i >= 0; --i)
+                v << QString::number(i);
+            return v << "0";
+        }() <<
+        [] {
+            QVector<int> p;
+            for (int i = 1; i <= 101; ++i)
+                p << i / 100;
+            return p << QVector<int>(103, 8) << 10;
+        }() << 1000;
 }
 
 void TestRampSensor::emitsEveryValueAfterItsPause()

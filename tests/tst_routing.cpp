@@ -46,8 +46,8 @@ void TestRouting::init()
     form_->setupUi(window_.get());
     // Quiet the real sensors and drop what they queued, so that the test's
     // own values are the only ones that arrive.
-    for (QThread *worker : {static_cast<QThread *>(form_->r.get()),
-                            static_cast<QThread *>(form_->t.get())}) {
+    for (QThread *worker :
+         {static_cast<QThread *>(form_->r.get()), static_cast<QThread *>(form_->t.get())}) {
         worker->requestInterruption();
         QVERIFY(worker->wait(5'000));
     }

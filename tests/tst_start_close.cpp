@@ -82,8 +82,8 @@ void TestStartClose::startLeavesRunningWorkersAlone()
 
 void TestStartClose::startRunsEndedWorkersAgain()
 {
-    for (QThread *worker : {static_cast<QThread *>(form_->r.get()),
-                            static_cast<QThread *>(form_->t.get())}) {
+    for (QThread *worker :
+         {static_cast<QThread *>(form_->r.get()), static_cast<QThread *>(form_->t.get())}) {
         worker->requestInterruption();
         QVERIFY(worker->wait(5'000));
     }
@@ -102,9 +102,8 @@ void TestStartClose::startRunsEndedWorkersAgain()
 
 void TestStartClose::closeEndsTheEventLoopWithZero()
 {
-    QTimer::singleShot(200, form_->pushButton_2, [this] {
-        QTest::mouseClick(form_->pushButton_2, Qt::LeftButton);
-    });
+    QTimer::singleShot(200, form_->pushButton_2,
+                       [this] { QTest::mouseClick(form_->pushButton_2, Qt::LeftButton); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!window_->isVisible());
     // Workers that never end on their own are stopped and joined with the form.

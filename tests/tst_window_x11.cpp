@@ -25,7 +25,8 @@ std::optional<QString> run(const QString &program, const QStringList &arguments)
 // apart by hue rather than by exact colour.
 bool isGrey(QRgb p)
 {
-    return qMax(qRed(p), qMax(qGreen(p), qBlue(p))) - qMin(qRed(p), qMin(qGreen(p), qBlue(p))) < 20 &&
+    return qMax(qRed(p), qMax(qGreen(p), qBlue(p))) - qMin(qRed(p), qMin(qGreen(p), qBlue(p))) <
+               20 &&
            qGray(p) > 60 && qGray(p) < 210;
 }
 bool isBlue(QRgb p)
@@ -52,7 +53,10 @@ private slots:
 
 private:
     QImage screen() const;
-    QRect region(int x, int y, int w, int h) const { return QRect(origin_ + QPoint(x, y), QSize(w, h)); }
+    QRect region(int x, int y, int w, int h) const
+    {
+        return QRect(origin_ + QPoint(x, y), QSize(w, h));
+    }
 
     QProcess dashboard_;
     QString window_;
@@ -121,7 +125,8 @@ void TestWindowX11::showsColouredMovingGauges()
 
     // No gauge fills its rectangle: the corners show the window's background.
     const QRgb background = first.pixel(region(700, 350, 1, 1).topLeft());
-    for (const QPoint corner : {QPoint(31, 41), QPoint(481, 31), QPoint(231, 171), QPoint(771, 121)})
+    for (const QPoint corner :
+         {QPoint(31, 41), QPoint(481, 31), QPoint(231, 171), QPoint(771, 121)})
         QCOMPARE(first.pixel(origin_ + corner), background);
 
     // The readout draws its digits in outline.
@@ -149,7 +154,13 @@ void TestWindowX11::closeButtonEndsTheProgramWithZero()
     QVERIFY2(dashboard_.waitForFinished(1'000), "still running a second after Close");
     QCOMPARE(dashboard_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(dashboard_.exitCode(), 0);
-    QCOMPARE(QString::fromLocal8Bit(dashboard_.readAllStandardError()), QString());
+    // Nothing on stderr but, on a machine without the Pi's GPIO header, the
+    // pin toggler's one line saying so.
+    const QStringList errors =
+        QString::fromLocal8Bit(dashboard_.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(errors.size() <= 1, qPrintable(errors.join('\n')));
+    for (const QString &line : errors)
+        QVERIFY2(line.startsWith("gui_1280_400_random_dial: pin 40 "), qPrintable(line));
     qInfo("Close clicked to process exit: %lld ms", clock.elapsed());
 }
 

@@ -119,12 +119,14 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
                      [this](const QString &value) { SpeedSensor1(value); });
     QObject::connect(t.get(), &SpeedSensor2::sinOut, MainWindow,
                      [this](const QString &value) { speedsensor2(value); });
+    e = std::make_unique<gpioctl>();
 
     lcdNumber->display(0);
     QObject::connect(pushButton, &QPushButton::clicked, MainWindow, [this] { start(); });
 
     r->start();
     t->start();
+    e->start();
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
@@ -152,4 +154,5 @@ void Ui_MainWindow::start()
 {
     r->start();
     t->start();
+    e->start();
 }

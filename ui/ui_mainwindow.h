@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gpio/gpioctl.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
 
@@ -50,4 +51,5 @@ public:
     // The slot SpeedSensor1 hides the class of the same name here, hence ::.
     std::unique_ptr<::SpeedSensor1> r;
     std::unique_ptr<SpeedSensor2> t;
+    std::unique_ptr<gpioctl> e;
 };
