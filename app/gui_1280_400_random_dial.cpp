@@ -5,6 +5,12 @@
 
 int main(int argc, char *argv[])
 {
+    // The dashboard draws no OpenGL. Left alone, Qt's X11 backend loads an
+    // OpenGL stack at start-up anyway (with Mesa's software renderer that is
+    // LLVM, some 50 MB resident). A value the user chose still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     QApplication application(argc, argv);
     QMainWindow window;
     // Declared last so that it goes first: the workers are stopped and joined

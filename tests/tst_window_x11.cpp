@@ -48,6 +48,7 @@ private slots:
     void cleanupTestCase();
 
     void mapsFramelessAt1280x400();
+    void loadsNoOpenGl();
     void showsColouredMovingGauges();
     void closeButtonEndsTheProgramWithZero();
 
@@ -111,6 +112,18 @@ void TestWindowX11::mapsFramelessAt1280x400()
     QVERIFY2(m.hasMatch(), qPrintable(hints));
     QVERIFY(m.captured(1).toUInt(nullptr, 16) & 0x2);
     QCOMPARE(m.captured(3).toUInt(nullptr, 16), 0u);
+}
+
+void TestWindowX11::loadsNoOpenGl()
+{
+    QFile maps(QString("/proc/%1/maps").arg(dashboard_.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt5Widgets"));
+    // Qt links the small OpenGL dispatch libraries; the driver behind them
+    // (Mesa, its DRI module and LLVM) must stay unloaded.
+    for (const char *library : {"libGLX_mesa", "_dri.so", "libLLVM"})
+        QVERIFY2(!mapped.contains(library), library);
 }
 
 void TestWindowX11::showsColouredMovingGauges()

@@ -1,6 +1,7 @@
 #include "ui/ui_mainwindow.h"
 
 #include "ui/dashboard_palettes.h"
+#include "ui/repaint_pacer.h"
 
 #include <QCoreApplication>
 #include <QDial>
@@ -127,6 +128,9 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     r->start();
     t->start();
     e->start();
+
+    // Values are applied as they arrive; the screen is redrawn once a frame.
+    new RepaintPacer(MainWindow);
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)

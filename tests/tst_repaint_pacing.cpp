@@ -1,0 +1,119 @@
+#include "ui/repaint_pacer.h"
+#include "ui/ui_mainwindow.h"
+
+#include <QDial>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// Records when a gauge is painted and what value it showed then.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QDial *dial) : dial_(dial)
+    {
+        clock_.start();
+        dial->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            atNs << clock_.nsecsElapsed();
+            values << dial_->value();
+        }
+        return false;
+    }
+    QVector<qint64> atNs;
+    QVector<int> values;
+
+private:
+    QDial *dial_;
+    QElapsedTimer clock_;
+};
+} // namespace
+
+// Repaints are held to one a frame; values never are.
+class TestRepaintPacing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue();
+    void everyValueOfABurstIsAppliedAndTheLastIsPainted();
+
+private:
+    std::unique_ptr<QMainWindow> window_;
+    std::unique_ptr<Ui_MainWindow> form_;
+};
+
+void TestRepaintPacing::init()
+{
+    window_ = std::make_unique<QMainWindow>();
+    form_ = std::make_unique<Ui_MainWindow>();
+    form_->setupUi(window_.get());
+    for (QThread *worker :
+         {static_cast<QThread *>(form_->r.get()), static_cast<QThread *>(form_->t.get())}) {
+        worker->requestInterruption();
+        QVERIFY(worker->wait(5'000));
+    }
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTest::qWait(50); // past the first frames
+}
+
+void TestRepaintPacing::cleanup()
+{
+    form_.reset();
+    window_.reset();
+}
+
+void TestRepaintPacing::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
+{
+    PaintLog log(form_->dial_2);
+    QSignalSpy applied(form_->dial_2, &QDial::valueChanged);
+    SpeedSensor2 *sensor = form_->t.get();
+    std::unique_ptr<QThread> feeder(QThread::create([sensor] {
+        for (int n = 1; n <= 300; ++n) {
+            emit sensor->sinOut(QString::number(n));
+            QThread::msleep(1);
+        }
+    }));
+    feeder->start();
+    QTRY_VERIFY(feeder->isFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(log.values.isEmpty() ? -1 : log.values.last(), 300, 2'000);
+
+    QCOMPARE(applied.size(), 300);
+    // Each frame shows the newest value, so frames are far fewer than values,
+    // and never closer together than a 60 Hz frame.
+    QVERIFY2(log.values.size() < 100, qPrintable(QString::number(log.values.size())));
+    for (int i = 1; i < log.atNs.size(); ++i)
+        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= RepaintPacer::kFrameNs - 1'000'000,
+                 qPrintable(QString::number(log.atNs[i] - log.atNs[i - 1])));
+}
+
+void TestRepaintPacing::everyValueOfABurstIsAppliedAndTheLastIsPainted()
+{
+    PaintLog log(form_->dial_2);
+    QSignalSpy applied(form_->dial_2, &QDial::valueChanged);
+    SpeedSensor2 *sensor = form_->t.get();
+    std::unique_ptr<QThread> feeder(QThread::create([sensor] {
+        for (int n = 700; n >= 0; --n)
+            emit sensor->sinOut(QString::number(n));
+    }));
+    feeder->start();
+    QVERIFY(feeder->wait(5'000));
+
+    QTRY_COMPARE(applied.size(), 701);
+    for (int i = 0; i < applied.size(); ++i)
+        QCOMPARE(applied.at(i).at(0).toInt(), 700 - i);
+    QTRY_VERIFY(!log.values.isEmpty() && log.values.last() == 0);
+}
+
+QTEST_MAIN(TestRepaintPacing)
+#include "tst_repaint_pacing.moc"

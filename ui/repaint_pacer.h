@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+// Holds a top-level window's repaints to the screen's frame rate. Values may
+// arrive a thousand times a second, and each asks its gauge for a repaint;
+// Qt gathers those into one update request per pass of the event loop, which
+// is still hundreds of software-rendered frames a second. Installed as the
+// window's event filter, this lets one update request through per frame and
+// holds back any that come sooner until the frame is due. A held-back request
+// keeps Qt from posting another, and when it is let through Qt paints every
+// gauge that changed meanwhile, with its latest value.
+class RepaintPacer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kFrameNs = 1'000'000'000 / 60;
+
+    explicit RepaintPacer(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *const window_;
+    QElapsedTimer sinceLastFrame_;
+    QTimer due_;
+};
