@@ -1,0 +1,204 @@
+// Runs the real dashboard, as the program does, and watches it from inside:
+// how often each gauge is painted, how long an applied value waits for its
+// frame, whether every value a sensor emits reaches its gauge in order, and
+// how long start-up takes to the first complete frame. Prints:
+//   startup first_frame_ms=X            (needs BENCH_EXEC_NS: the caller's clock before exec)
+//   pacing <gauge> paints=N max_paints_per_s=M
+//   pacing stale_ms_p99=X stale_ms_max=Y
+//   values <sensor> emitted_changes=N applied_changes=M mismatched=K
+
+#include "ui/ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDial>
+#include <QLCDNumber>
+#include <QMainWindow>
+#include <QMutex>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+qint64 realtimeNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Paint times of one gauge, and how long its newest value waited for them.
+class GaugeWatch : public QObject
+{
+public:
+    GaugeWatch(const char *name, QWidget *gauge, std::vector<double> *stale)
+        : name_(name), stale_(stale)
+    {
+        gauge->installEventFilter(this);
+    }
+    // Values applied before the window's first frame wait for it to be
+    // shown, not for pacing, so only those after it count.
+    void applied()
+    {
+        if (!paints_.empty() && pendingSince_ < 0)
+            pendingSince_ = monotonicNs();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const qint64 now = monotonicNs();
+            paints_.push_back(now);
+            if (pendingSince_ >= 0)
+                stale_->push_back((now - pendingSince_) / 1e6);
+            pendingSince_ = -1;
+        }
+        return false;
+    }
+    bool painted() const { return !paints_.empty(); }
+    void report() const
+    {
+        size_t most = 0;
+        for (size_t first = 0, last = 0; last < paints_.size(); ++last) {
+            while (paints_[last] - paints_[first] >= 1'000'000'000)
+                ++first;
+            most = std::max(most, last - first + 1);
+        }
+        std::printf("pacing %s paints=%zu max_paints_per_s=%zu\n", name_, paints_.size(), most);
+    }
+
+private:
+    const char *name_;
+    std::vector<double> *stale_;
+    std::vector<qint64> paints_;
+    qint64 pendingSince_ = -1;
+};
+
+// What a dial should go through, worked out on the sensor's thread from what
+// it emits, against what the dial went through on the GUI thread.
+class ValueAudit
+{
+public:
+    ValueAudit(QThread *sensor, QDial *dial, int start)
+        : maximum_(dial->maximum()), expectedLast_(start)
+    {
+        QObject::connect(
+            static_cast<RampSensor *>(sensor), &RampSensor::sinOut, sensor,
+            [this](const QString &text) {
+                const int shown = std::min(text.toInt(), maximum_);
+                if (shown == expectedLast_)
+                    return;
+                expectedLast_ = shown;
+                QMutexLocker lock(&mutex_);
+                expected_.push_back(shown);
+            },
+            Qt::DirectConnection);
+        QObject::connect(dial, &QDial::valueChanged, [this](int v) { actual_.push_back(v); });
+    }
+    void report(const char *name) const
+    {
+        QMutexLocker lock(&mutex_);
+        // The sensor may have emitted a few values the GUI has not taken yet.
+        const size_t n = std::min(expected_.size(), actual_.size());
+        size_t mismatched = 0;
+        for (size_t i = 0; i < n; ++i)
+            mismatched += expected_[i] != actual_[i];
+        std::printf("values %s emitted_changes=%zu applied_changes=%zu mismatched=%zu\n", name,
+                    expected_.size(), actual_.size(), mismatched);
+    }
+
+private:
+    const int maximum_;
+    int expectedLast_;
+    mutable QMutex mutex_;
+    std::vector<int> expected_;
+    std::vector<int> actual_;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    const qint64 execNs = qEnvironmentVariable("BENCH_EXEC_NS").toLongLong();
+    const bool startupOnly = argc > 1 && qstrcmp(argv[1], "startup") == 0;
+    const int seconds = argc > 1 && !startupOnly ? std::atoi(argv[1]) : 20;
+
+    QApplication application(argc, argv);
+    QMainWindow window;
+    Ui_MainWindow form;
+    form.setupUi(&window);
+
+    if (startupOnly) {
+        // The first frame has every gauge in it; report it when it is done.
+        std::vector<double> unused;
+        GaugeWatch last("lcdNumber", form.lcdNumber, &unused);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!last.painted())
+                return;
+            poll.stop();
+            std::printf("startup first_frame_ms=%.1f\n", (realtimeNs() - execNs) / 1e6);
+            window.close();
+        });
+        poll.start(0);
+        window.show();
+        return application.exec();
+    }
+
+    // Watch from the sensors' very first value: stop them, drop what they
+    // queued, and start them again through the Start button's slot.
+    for (QThread *sensor :
+         {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
+        sensor->requestInterruption();
+        sensor->wait();
+    }
+    QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
+    form.dial->setValue(0);
+    form.dial_2->setValue(500);
+
+    std::vector<double> stale;
+    GaugeWatch dial("dial", form.dial, &stale);
+    GaugeWatch dial2("dial_2", form.dial_2, &stale);
+    GaugeWatch dial3("dial_3", form.dial_3, &stale);
+    GaugeWatch readout("lcdNumber", form.lcdNumber, &stale);
+    QObject::connect(form.dial, &QDial::valueChanged, [&] { dial.applied(); });
+    QObject::connect(form.dial_2, &QDial::valueChanged, [&] {
+        dial2.applied();
+        readout.applied();
+    });
+    QObject::connect(form.dial_3, &QDial::valueChanged, [&] { dial3.applied(); });
+    ValueAudit audit1(form.r.get(), form.dial, 0);
+    ValueAudit audit2(form.t.get(), form.dial_2, 500);
+
+    window.show();
+    form.start();
+    QTimer::singleShot(seconds * 1000, [&] {
+        for (QThread *sensor :
+             {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
+            sensor->requestInterruption();
+            sensor->wait();
+        }
+        QCoreApplication::sendPostedEvents();
+        window.close();
+    });
+    const int status = application.exec();
+
+    for (const GaugeWatch *watch : {&dial, &dial2, &dial3, &readout})
+        watch->report();
+    std::sort(stale.begin(), stale.end());
+    std::printf("pacing stale_ms_p99=%.2f stale_ms_max=%.2f\n",
+                stale.empty() ? 0.0 : stale[stale.size() * 99 / 100],
+                stale.empty() ? 0.0 : stale.back());
+    audit1.report("SpeedSensor1");
+    audit2.report("SpeedSensor2");
+    return status;
+}
