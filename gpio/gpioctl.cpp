@@ -47,8 +47,9 @@ void gpioctl::run()
         return;
     }
     bool high = true;
-    // Held until the run ends; never released or reset on purpose, so the pin
-    // keeps its last level for as long as the kernel lets it.
+    // Never released, turned into an input or reset on purpose: when the run
+    // ends the handle is only closed, and the kernel's pin driver decides what
+    // the line does then.
     const std::unique_ptr<GpioOutput> output = gpio_->requestOutput(*line, consumer, high, fault);
     if (!output) {
         report_(describeGpioFault(kHeaderPin, lineName, fault));
