@@ -1,4 +1,4 @@
-#include "ui/ui_mainwindow.h"
+#include "support/test_dashboard.h"
 
 #include <QDial>
 #include <QLCDNumber>
@@ -31,53 +31,49 @@ private slots:
     void gaugesBeforeTheFirstValue();
 
 private:
-    std::unique_ptr<QMainWindow> window_;
-    std::unique_ptr<Ui_MainWindow> form_;
+    std::unique_ptr<TestDashboard> d_;
 };
 
 void TestForm::init()
 {
-    window_ = std::make_unique<QMainWindow>();
-    form_ = std::make_unique<Ui_MainWindow>();
-    form_->setupUi(window_.get());
+    d_ = std::make_unique<TestDashboard>();
 }
 
 void TestForm::cleanup()
 {
-    form_.reset();
-    window_.reset();
+    d_.reset();
 }
 
 void TestForm::window()
 {
-    QCOMPARE(window_->objectName(), QString("MainWindow"));
-    QCOMPARE(window_->size(), QSize(1280, 400));
-    QCOMPARE(window_->windowTitle(), QString("MainWindow"));
-    QCOMPARE(window_->windowFlags() & ~Qt::WindowType_Mask,
+    QCOMPARE(d_->window.objectName(), QString("MainWindow"));
+    QCOMPARE(d_->window.size(), QSize(1280, 400));
+    QCOMPARE(d_->window.windowTitle(), QString("MainWindow"));
+    QCOMPARE(d_->window.windowFlags() & ~Qt::WindowType_Mask,
              Qt::WindowFlags(Qt::FramelessWindowHint));
-    QCOMPARE(window_->centralWidget(), form_->centralwidget);
-    QCOMPARE(window_->menuBar(), form_->menubar);
-    QCOMPARE(window_->statusBar(), form_->statusbar);
-    QVERIFY(form_->menubar->actions().isEmpty());
-    QVERIFY(form_->statusbar->currentMessage().isEmpty());
+    QCOMPARE(d_->window.centralWidget(), d_->form.centralwidget);
+    QCOMPARE(d_->window.menuBar(), d_->form.menubar);
+    QCOMPARE(d_->window.statusBar(), d_->form.statusbar);
+    QVERIFY(d_->form.menubar->actions().isEmpty());
+    QVERIFY(d_->form.statusbar->currentMessage().isEmpty());
 
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QCOMPARE(window_->size(), QSize(1280, 400));
-    QVERIFY(!window_->isFullScreen());
-    QVERIFY(!window_->isMaximized());
+    d_->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d_->window));
+    QCOMPARE(d_->window.size(), QSize(1280, 400));
+    QVERIFY(!d_->window.isFullScreen());
+    QVERIFY(!d_->window.isMaximized());
 }
 
 void TestForm::widgetsInOrderOfCreation()
 {
     QStringList names;
-    for (const QObject *child : form_->centralwidget->children())
+    for (const QObject *child : d_->form.centralwidget->children())
         names << child->objectName();
     QCOMPARE(names,
              QStringList({"dial", "dial_2", "dial_3", "lcdNumber", "pushButton", "pushButton_2"}));
 
     // No widget covers another.
-    const QList<QWidget *> widgets = form_->centralwidget->findChildren<QWidget *>();
+    const QList<QWidget *> widgets = d_->form.centralwidget->findChildren<QWidget *>();
     for (int i = 0; i < widgets.size(); ++i)
         for (int j = i + 1; j < widgets.size(); ++j)
             QVERIFY2(!widgets[i]->geometry().intersects(widgets[j]->geometry()),
@@ -127,7 +123,7 @@ void TestForm::widgetPlacement()
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
 
-    const QWidget *widget = window_->findChild<QWidget *>(member);
+    const QWidget *widget = d_->window.findChild<QWidget *>(member);
     QVERIFY(widget);
     QCOMPARE(widget->metaObject()->className(), qPrintable(className));
     QCOMPARE(widget->parent()->objectName(), parent);
@@ -188,7 +184,7 @@ void TestForm::widgetSettings()
     QFETCH(QByteArray, property);
     QFETCH(QVariant, expected);
 
-    const QWidget *widget = window_->findChild<QWidget *>(member);
+    const QWidget *widget = d_->window.findChild<QWidget *>(member);
     QVERIFY(widget);
     const QVariant actual = widget->property(property.constData());
     QVERIFY(actual.isValid());
@@ -200,38 +196,38 @@ void TestForm::widgetSettings()
 
 void TestForm::styleSheetsAndFont()
 {
-    QCOMPARE(form_->dial_3->styleSheet(), QString("color: rgb(52, 101, 164);"));
-    QCOMPARE(form_->lcdNumber->styleSheet(), QString("color: rgb(46, 52, 54);"));
+    QCOMPARE(d_->form.dial_3->styleSheet(), QString("color: rgb(52, 101, 164);"));
+    QCOMPARE(d_->form.lcdNumber->styleSheet(), QString("color: rgb(46, 52, 54);"));
     for (const QWidget *w :
-         {static_cast<QWidget *>(form_->dial), static_cast<QWidget *>(form_->dial_2),
-          static_cast<QWidget *>(form_->pushButton)})
+         {static_cast<QWidget *>(d_->form.dial), static_cast<QWidget *>(d_->form.dial_2),
+          static_cast<QWidget *>(d_->form.pushButton)})
         QVERIFY(w->styleSheet().isEmpty());
 
     // Only the size differs from the font the window would give it.
-    QFont expected = window_->font();
+    QFont expected = d_->window.font();
     expected.setPointSize(20);
-    QCOMPARE(form_->dial_3->font(), expected);
-    QCOMPARE(form_->dial->font(), window_->font());
+    QCOMPARE(d_->form.dial_3->font(), expected);
+    QCOMPARE(d_->form.dial->font(), d_->window.font());
 }
 
 void TestForm::buttonLabelsAreUnicode()
 {
     const QString start = QString(QChar(0x542F)) + QChar(0x52A8);
     const QString close = QString(QChar(0x5173)) + QChar(0x95ED);
-    QCOMPARE(form_->pushButton->text(), start);
-    QCOMPARE(form_->pushButton_2->text(), close);
+    QCOMPARE(d_->form.pushButton->text(), start);
+    QCOMPARE(d_->form.pushButton_2->text(), close);
 }
 
 void TestForm::gaugesBeforeTheFirstValue()
 {
     // The workers are already running, but their values wait in the queue
     // until the event loop runs.
-    QVERIFY(form_->r->isRunning());
-    QVERIFY(form_->t->isRunning());
-    QCOMPARE(form_->dial->value(), 0);
-    QCOMPARE(form_->dial_2->value(), 500);
-    QCOMPARE(form_->dial_3->value(), 1000);
-    QCOMPARE(form_->lcdNumber->intValue(), 0);
+    QVERIFY(d_->form.r->isRunning());
+    QVERIFY(d_->form.t->isRunning());
+    QCOMPARE(d_->form.dial->value(), 0);
+    QCOMPARE(d_->form.dial_2->value(), 500);
+    QCOMPARE(d_->form.dial_3->value(), 1000);
+    QCOMPARE(d_->form.lcdNumber->intValue(), 0);
 }
 
 QTEST_MAIN(TestForm)

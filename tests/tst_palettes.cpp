@@ -1,4 +1,4 @@
-#include "ui/ui_mainwindow.h"
+#include "support/test_dashboard.h"
 
 #include <QDial>
 #include <QLCDNumber>
@@ -33,25 +33,21 @@ private slots:
     void disabledGaugeTakesTheDisabledColours();
 
 private:
-    QWidget *gauge(const QString &name) const { return window_->findChild<QWidget *>(name); }
+    QWidget *gauge(const QString &name) const { return d_->window.findChild<QWidget *>(name); }
 
-    std::unique_ptr<QMainWindow> window_;
-    std::unique_ptr<Ui_MainWindow> form_;
+    std::unique_ptr<TestDashboard> d_;
 };
 
 void TestPalettes::initTestCase()
 {
-    window_ = std::make_unique<QMainWindow>();
-    form_ = std::make_unique<Ui_MainWindow>();
-    form_->setupUi(window_.get());
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    d_ = std::make_unique<TestDashboard>();
+    d_->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d_->window));
 }
 
 void TestPalettes::cleanupTestCase()
 {
-    form_.reset();
-    window_.reset();
+    d_.reset();
 }
 
 void TestPalettes::everyRoleInEveryGroup_data()
@@ -172,7 +168,7 @@ void TestPalettes::disabledGaugeTakesTheDisabledColours()
 {
     // The dashboard never disables a gauge; one that is disabled draws in the
     // Disabled group, whose text colour differs from the enabled one on dial.
-    QDial *dial = form_->dial;
+    QDial *dial = d_->form.dial;
     QVERIFY(dial->palette().currentColorGroup() != QPalette::Disabled);
     dial->setEnabled(false);
     QCOMPARE(dial->palette().currentColorGroup(), QPalette::Disabled);

@@ -1,7 +1,7 @@
-#include "fakes/fake_pacer.h"
-#include "fakes/fixed_random.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
+#include "support/fake_pacer.h"
+#include "support/fixed_random.h"
 #include "timing/deadline_pacer.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
+#include "support/test_dashboard.h"
 #include "ui/repaint_pacer.h"
-#include "ui/ui_mainwindow.h"
 
 #include <QDial>
 #include <QElapsedTimer>
@@ -48,36 +48,28 @@ private slots:
     void everyValueOfABurstIsAppliedAndTheLastIsPainted();
 
 private:
-    std::unique_ptr<QMainWindow> window_;
-    std::unique_ptr<Ui_MainWindow> form_;
+    std::unique_ptr<TestDashboard> d_;
 };
 
 void TestRepaintPacing::init()
 {
-    window_ = std::make_unique<QMainWindow>();
-    form_ = std::make_unique<Ui_MainWindow>();
-    form_->setupUi(window_.get());
-    for (QThread *worker :
-         {static_cast<QThread *>(form_->r.get()), static_cast<QThread *>(form_->t.get())}) {
-        worker->requestInterruption();
-        QVERIFY(worker->wait(5'000));
-    }
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    d_ = std::make_unique<TestDashboard>();
+    QVERIFY(d_->quietSensors());
+    d_->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d_->window));
     QTest::qWait(50); // past the first frames
 }
 
 void TestRepaintPacing::cleanup()
 {
-    form_.reset();
-    window_.reset();
+    d_.reset();
 }
 
 void TestRepaintPacing::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
 {
-    PaintLog log(form_->dial_2);
-    QSignalSpy applied(form_->dial_2, &QDial::valueChanged);
-    SpeedSensor2 *sensor = form_->t.get();
+    PaintLog log(d_->form.dial_2);
+    QSignalSpy applied(d_->form.dial_2, &QDial::valueChanged);
+    SpeedSensor2 *sensor = d_->form.t.get();
     std::unique_ptr<QThread> feeder(QThread::create([sensor] {
         for (int n = 1; n <= 300; ++n) {
             emit sensor->sinOut(QString::number(n));
@@ -99,9 +91,9 @@ void TestRepaintPacing::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
 
 void TestRepaintPacing::everyValueOfABurstIsAppliedAndTheLastIsPainted()
 {
-    PaintLog log(form_->dial_2);
-    QSignalSpy applied(form_->dial_2, &QDial::valueChanged);
-    SpeedSensor2 *sensor = form_->t.get();
+    PaintLog log(d_->form.dial_2);
+    QSignalSpy applied(d_->form.dial_2, &QDial::valueChanged);
+    SpeedSensor2 *sensor = d_->form.t.get();
     std::unique_ptr<QThread> feeder(QThread::create([sensor] {
         for (int n = 700; n >= 0; --n)
             emit sensor->sinOut(QString::number(n));

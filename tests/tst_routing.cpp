@@ -1,4 +1,4 @@
-#include "ui/ui_mainwindow.h"
+#include "support/test_dashboard.h"
 
 #include <QDial>
 #include <QLCDNumber>
@@ -35,29 +35,18 @@ private slots:
     void burstIsAppliedInFullAndInOrder();
 
 private:
-    std::unique_ptr<QMainWindow> window_;
-    std::unique_ptr<Ui_MainWindow> form_;
+    std::unique_ptr<TestDashboard> d_;
 };
 
 void TestRouting::init()
 {
-    window_ = std::make_unique<QMainWindow>();
-    form_ = std::make_unique<Ui_MainWindow>();
-    form_->setupUi(window_.get());
-    // Quiet the real sensors and drop what they queued, so that the test's
-    // own values are the only ones that arrive.
-    for (QThread *worker :
-         {static_cast<QThread *>(form_->r.get()), static_cast<QThread *>(form_->t.get())}) {
-        worker->requestInterruption();
-        QVERIFY(worker->wait(5'000));
-    }
-    QCoreApplication::removePostedEvents(window_.get(), QEvent::MetaCall);
+    d_ = std::make_unique<TestDashboard>();
+    QVERIFY(d_->quietSensors());
 }
 
 void TestRouting::cleanup()
 {
-    form_.reset();
-    window_.reset();
+    d_.reset();
 }
 
 void TestRouting::valueReachesItsGauges_data()
@@ -93,17 +82,17 @@ void TestRouting::valueReachesItsGauges()
     QFETCH(int, dial3);
 
     if (sensor == 'r')
-        emitFromAnotherThread(form_->r.get(), {value});
+        emitFromAnotherThread(d_->form.r.get(), {value});
     else
-        emitFromAnotherThread(form_->t.get(), {value});
+        emitFromAnotherThread(d_->form.t.get(), {value});
     // Queued, so nothing has changed until the GUI thread takes it.
-    QCOMPARE(form_->lcdNumber->intValue(), 0);
+    QCOMPARE(d_->form.lcdNumber->intValue(), 0);
     QCoreApplication::sendPostedEvents();
 
-    QCOMPARE(form_->dial->value(), dial);
-    QCOMPARE(form_->dial_2->value(), dial2);
-    QCOMPARE(form_->lcdNumber->intValue(), readout);
-    QCOMPARE(form_->dial_3->value(), dial3);
+    QCOMPARE(d_->form.dial->value(), dial);
+    QCOMPARE(d_->form.dial_2->value(), dial2);
+    QCOMPARE(d_->form.lcdNumber->intValue(), readout);
+    QCOMPARE(d_->form.dial_3->value(), dial3);
 }
 
 void TestRouting::burstIsAppliedInFullAndInOrder()
@@ -115,18 +104,18 @@ void TestRouting::burstIsAppliedInFullAndInOrder()
         if (n < 1000) // 1000 holds dial_2 at 999, which is no change
             expected << n;
     }
-    QSignalSpy dial2Changes(form_->dial_2, &QDial::valueChanged);
+    QSignalSpy dial2Changes(d_->form.dial_2, &QDial::valueChanged);
 
-    emitFromAnotherThread(form_->t.get(), burst);
+    emitFromAnotherThread(d_->form.t.get(), burst);
     QCoreApplication::sendPostedEvents();
 
     QList<QVariant> applied;
     for (const QList<QVariant> &change : dial2Changes)
         applied << change.at(0);
     QCOMPARE(applied, expected);
-    QCOMPARE(form_->dial_2->value(), 999);
-    QCOMPARE(form_->lcdNumber->intValue(), 1000);
-    QCOMPARE(form_->dial_3->value(), 5000);
+    QCOMPARE(d_->form.dial_2->value(), 999);
+    QCOMPARE(d_->form.lcdNumber->intValue(), 1000);
+    QCOMPARE(d_->form.dial_3->value(), 5000);
 }
 
 QTEST_MAIN(TestRouting)

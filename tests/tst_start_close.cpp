@@ -1,4 +1,4 @@
-#include "ui/ui_mainwindow.h"
+#include "support/test_dashboard.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -45,34 +45,30 @@ private slots:
     void closeEndsTheEventLoopWithZero();
 
 private:
-    std::unique_ptr<QMainWindow> window_;
-    std::unique_ptr<Ui_MainWindow> form_;
+    std::unique_ptr<TestDashboard> d_;
 };
 
 void TestStartClose::init()
 {
-    window_ = std::make_unique<QMainWindow>();
-    form_ = std::make_unique<Ui_MainWindow>();
-    form_->setupUi(window_.get());
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    d_ = std::make_unique<TestDashboard>();
+    d_->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d_->window));
 }
 
 void TestStartClose::cleanup()
 {
-    form_.reset();
-    window_.reset();
+    d_.reset();
 }
 
 void TestStartClose::startLeavesRunningWorkersAlone()
 {
-    Listener fromR(form_->r.get());
-    Listener fromT(form_->t.get());
+    Listener fromR(d_->form.r.get());
+    Listener fromT(d_->form.t.get());
     QTRY_VERIFY(fromR.values.size() >= 3 && fromT.values.size() >= 30);
 
-    QTest::mouseClick(form_->pushButton, Qt::LeftButton);
-    QVERIFY(form_->r->isRunning());
-    QVERIFY(form_->t->isRunning());
+    QTest::mouseClick(d_->form.pushButton, Qt::LeftButton);
+    QVERIFY(d_->form.r->isRunning());
+    QVERIFY(d_->form.t->isRunning());
     const int rBefore = fromR.values.size(), tBefore = fromT.values.size();
     QTRY_VERIFY(fromR.values.size() >= rBefore + 3 && fromT.values.size() >= tBefore + 30);
 
@@ -82,18 +78,13 @@ void TestStartClose::startLeavesRunningWorkersAlone()
 
 void TestStartClose::startRunsEndedWorkersAgain()
 {
-    for (QThread *worker :
-         {static_cast<QThread *>(form_->r.get()), static_cast<QThread *>(form_->t.get())}) {
-        worker->requestInterruption();
-        QVERIFY(worker->wait(5'000));
-    }
-    QCoreApplication::sendPostedEvents();
-    Listener fromR(form_->r.get());
-    Listener fromT(form_->t.get());
+    QVERIFY(d_->quietSensors());
+    Listener fromR(d_->form.r.get());
+    Listener fromT(d_->form.t.get());
 
-    QTest::mouseClick(form_->pushButton, Qt::LeftButton);
-    QVERIFY(form_->r->isRunning());
-    QVERIFY(form_->t->isRunning());
+    QTest::mouseClick(d_->form.pushButton, Qt::LeftButton);
+    QVERIFY(d_->form.r->isRunning());
+    QVERIFY(d_->form.t->isRunning());
     // A fresh run begins a fresh cycle: 1, or 0 after a peak of 0.
     QTRY_VERIFY(!fromR.values.isEmpty() && !fromT.values.isEmpty());
     QVERIFY2(fromR.values.first() <= 1, qPrintable(QString::number(fromR.values.first())));
@@ -102,12 +93,11 @@ void TestStartClose::startRunsEndedWorkersAgain()
 
 void TestStartClose::closeEndsTheEventLoopWithZero()
 {
-    QTimer::singleShot(200, form_->pushButton_2,
-                       [this] { QTest::mouseClick(form_->pushButton_2, Qt::LeftButton); });
+    QTimer::singleShot(200, d_->form.pushButton_2,
+                       [this] { QTest::mouseClick(d_->form.pushButton_2, Qt::LeftButton); });
     QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(!window_->isVisible());
+    QVERIFY(!d_->window.isVisible());
     // Workers that never end on their own are stopped and joined with the form.
-    form_.reset();
 }
 
 QTEST_MAIN(TestStartClose)
