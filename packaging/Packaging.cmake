@@ -1,0 +1,76 @@
+# Installation and Debian packages of the dashboard (CPack's DEB generator).
+#
+#   cpack -G DEB --config <build>/CPackConfig.cmake
+#
+# builds <name>_<version>-<release>_<arch>.deb in the build directory.
+# scripts/package does that for amd64 (native) and armhf (cross build).
+#
+# Files, all under /usr but for the desktop autostart entry:
+#   /usr/bin/gui_1280_400_random_dial                 the dashboard
+#   /etc/xdg/autostart/gui-1280-400-random-dial.desktop  starts it with a desktop session (conffile)
+#   /usr/lib/systemd/system/gui-1280-400-random-dial.service  console kiosk on eglfs, shipped disabled
+
+set(DASHBOARD_PACKAGE_NAME gui-1280-400-random-dial)
+set(_pkg_dir "${CMAKE_CURRENT_LIST_DIR}")
+
+install(TARGETS gui_1280_400_random_dial RUNTIME DESTINATION bin)
+install(FILES "${_pkg_dir}/${DASHBOARD_PACKAGE_NAME}.desktop" DESTINATION /etc/xdg/autostart)
+install(FILES "${_pkg_dir}/${DASHBOARD_PACKAGE_NAME}.service" DESTINATION lib/systemd/system)
+
+# The Debian architecture. Native builds ask dpkg (CPack's default); for a
+# cross build dpkg only knows the build machine, so it is set here. The one
+# cross target is 32-bit Raspberry Pi OS (cmake/armhf-toolchain.cmake).
+if(CMAKE_CROSSCOMPILING)
+    if(NOT CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
+        message(FATAL_ERROR "Debian packages of cross builds are made for armhf only, "
+                            "not for '${CMAKE_LIBRARY_ARCHITECTURE}'")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+endif()
+
+# What the program needs besides its libraries: the buttons' Chinese labels
+# need a font with CJK glyphs, and the maintainer scripts create a system user.
+set(_extra_depends "fonts-wqy-microhei, adduser")
+
+# Shared libraries. Natively dpkg-shlibdeps reads them off the binary. For a
+# cross build it cannot (the target's libraries are not installed packages),
+# so they are stated here: what dpkg-shlibdeps says for the armhf build;
+# scripts/test-packages recomputes them with dpkg-shlibdeps against a dpkg
+# database made of the sysroot's own packages and fails on any difference.
+set(_library_depends
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.0.2) | libqt5gui5-gles (>= 5.0.2), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
+    )
+if(CMAKE_CROSSCOMPILING)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_library_depends}, ${_extra_depends}")
+else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_extra_depends}")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME "${DASHBOARD_PACKAGE_NAME}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(DASHBOARD_DEB_MAINTAINER "gui_1280_400_random_dial developers <dashboard@localhost>" CACHE STRING
+    "Maintainer field of the Debian packages")
+set(CPACK_PACKAGE_CONTACT "${DASHBOARD_DEB_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DASHBOARD_DEB_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
+One frameless 1280x400 window with three dial gauges and a five-digit
+readout, driven by two simulated speed sensors, while physical pin 40 of
+the 40-pin header toggles once a second. Starts with the desktop session
+through /etc/xdg/autostart; a systemd unit (disabled) runs it on the
+console with Qt's eglfs platform on boards without a desktop.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qtwayland5")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${_pkg_dir}/deb/conffiles;${_pkg_dir}/deb/postinst;${_pkg_dir}/deb/prerm;${_pkg_dir}/deb/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
