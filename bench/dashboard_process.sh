@@ -2,10 +2,12 @@
 # Runs the real dashboard under Xvfb and prints what it costs while it runs:
 #   process cpu_pct=X xserver_cpu_pct=Y peak_rss_mb=Z close_to_exit_ms=W
 # CPU is user + system time of all threads over the sampling window, in
-# percent of one core. Must run inside with-xvfb.sh (DISPLAY set).
+# percent of one core. Must run inside tests/with-xvfb.sh, which sets DISPLAY
+# and XVFB_PID.
 set -euo pipefail
 dashboard=$1
-seconds=${2:-20}
+clicker=$2
+seconds=${3:-20}
 hz=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -13,7 +15,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 "$dashboard" 2>/dev/null &
 pid=$!
 xdotool search --sync --onlyvisible --name '^MainWindow$' >/dev/null
-xserver=$(pgrep -n -x Xvfb)
+xserver=$XVFB_PID
 sleep 2 # past start-up
 
 t0=$(date +%s%N)
@@ -25,9 +27,7 @@ x1=$(cpu_ticks "$xserver")
 t1=$(date +%s%N)
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 
-xdotool mousemove --sync 1164 192
-c0=$(date +%s%N)
-xdotool click 1
+c0=$("$clicker" 1164 192)
 wait $pid
 c1=$(date +%s%N)
 

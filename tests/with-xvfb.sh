@@ -15,7 +15,7 @@ for _ in $(seq 100); do
 done
 [ -s "$dir/display" ] || { echo "with-xvfb.sh: Xvfb gave no display number" >&2; exit 1; }
 
-export DISPLAY=":$(cat "$dir/display")"
+export DISPLAY=":$(cat "$dir/display")" XVFB_PID=$xvfb
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR="$dir/runtime"
 "$@"

@@ -1,0 +1,151 @@
+// Records what the real sensors emit, or replays such a recording through
+// the dashboard, so that the cost of applying and drawing values can be
+// counted in instructions (callgrind) on a fixed input:
+//   bench_replay_values record FILE SECONDS   lines of "<ms> <sensor 1|2> <value>"
+//   bench_replay_values replay FILE           prints "replay values=N frames=F"
+// The replay hands every value to its sensor's signal in recorded order and
+// lets the event loop run whenever a 60 Hz frame of recorded time has passed.
+// It stands in for the window's repaint pacer, which goes by the wall clock
+// (far slower under valgrind), so the dashboard draws the frames it would
+// have drawn live, whatever the replay's own speed. Collect with
+//   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
+
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
+#include "ui/repaint_pacer.h"
+#include "ui/ui_mainwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMutex>
+#include <QTextStream>
+#include <QThread>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct Sample
+{
+    double ms;
+    int sensor;
+    QString value;
+};
+
+int record(const QString &path, int seconds)
+{
+    QMutex mutex;
+    QVector<Sample> samples;
+    QElapsedTimer clock;
+    SpeedSensor1 sensor1;
+    SpeedSensor2 sensor2;
+    const auto tap = [&](RampSensor *sensor, int id) {
+        QObject::connect(
+            sensor, &RampSensor::sinOut, sensor,
+            [&, id](const QString &value) {
+                QMutexLocker lock(&mutex);
+                samples.append({clock.nsecsElapsed() / 1e6, id, value});
+            },
+            Qt::DirectConnection);
+    };
+    tap(&sensor1, 1);
+    tap(&sensor2, 2);
+    clock.start();
+    sensor1.start();
+    sensor2.start();
+    QThread::sleep(seconds);
+    sensor1.requestInterruption();
+    sensor2.requestInterruption();
+    sensor1.wait();
+    sensor2.wait();
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return 1;
+    }
+    QTextStream out(&file);
+    for (const Sample &s : samples)
+        out << QString::number(s.ms, 'f', 3) << ' ' << s.sensor << ' ' << s.value << '\n';
+    return 0;
+}
+
+QVector<Sample> load(const QString &path)
+{
+    QVector<Sample> samples;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return samples;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(' ');
+        if (fields.size() == 3)
+            samples.append({fields[0].toDouble(), fields[1].toInt(), fields[2]});
+    }
+    return samples;
+}
+
+// Kept out of line: it is the function callgrind collects in.
+[[gnu::noinline]] int replayRecording(const QVector<Sample> &samples, Ui_MainWindow &form)
+{
+    constexpr double kFrameMs = 1000.0 / 60;
+    double nextFrame = kFrameMs;
+    int frames = 0;
+    for (const Sample &s : samples) {
+        while (s.ms >= nextFrame) {
+            QCoreApplication::processEvents();
+            nextFrame += kFrameMs;
+            ++frames;
+        }
+        if (s.sensor == 1)
+            emit form.r->sinOut(s.value);
+        else
+            emit form.t->sinOut(s.value);
+    }
+    QCoreApplication::processEvents();
+    return frames;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QString mode = argc > 2 ? argv[1] : QString();
+    if (mode == "record" && argc == 4) {
+        QCoreApplication application(argc, argv);
+        return record(argv[2], std::atoi(argv[3]));
+    }
+    if (mode != "replay" || argc != 3) {
+        std::fprintf(stderr, "usage: %s record FILE SECONDS | replay FILE\n", argv[0]);
+        return 2;
+    }
+    const QVector<Sample> samples = load(argv[2]);
+    if (samples.isEmpty()) {
+        std::fprintf(stderr, "%s: no samples in %s\n", argv[0], argv[2]);
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QMainWindow window;
+    Ui_MainWindow form;
+    form.setupUi(&window);
+    // Only the recording speaks: the live sensors are stopped before the
+    // window is first drawn.
+    for (QThread *sensor :
+         {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
+        sensor->requestInterruption();
+        sensor->wait();
+    }
+    QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
+    delete window.findChild<RepaintPacer *>();
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    const int frames = replayRecording(samples, form);
+    std::printf("replay values=%d frames=%d\n", int(samples.size()), frames);
+    return 0;
+}
