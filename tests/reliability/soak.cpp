@@ -1,0 +1,196 @@
+// Runs the real dashboard, built as the program builds it, with its real
+// workers for a set time and audits it from inside. Prints:
+//   soak <sensor> emitted=N applied=M reordered=K
+//   soak <sensor> cycles=N nominal_ms=X measured_ms=Y drift_ms=Z worst_cycle_error_ms=W
+//   soak rss_kb start=A warm=B end=C growth_after_warmup=D
+// and exits 1 when a value went missing or out of order, when the ramps
+// drifted, or when memory grew by more than 1 MB after warm-up.
+// Usage: soak SECONDS [Qt options]
+
+#include "sensors/ramp.h"
+#include "ui/ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDial>
+#include <QElapsedTimer>
+#include <QLCDNumber>
+#include <QMainWindow>
+#include <QMutex>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+namespace {
+// A deadline-paced ramp is late by one wake-up at most, however long it runs;
+// pauses that each counted from their own start would add up to seconds.
+constexpr double kMaxDriftMs = 250;
+constexpr long kMaxGrowthKb = 1024;
+
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int nominalMs(const RampProfile &profile, int peak)
+{
+    const RampCycle cycle(profile, peak);
+    int total = 0;
+    for (int i = 0; i < cycle.size(); ++i)
+        total += cycle.at(i).pauseMs;
+    return total;
+}
+
+// Follows one sensor. On its thread: the order in which values are emitted
+// and when each cycle ends. On the GUI thread, right after the form has taken
+// each value: whether the gauge shows it, and whether it came in that order.
+class SensorAudit
+{
+public:
+    // `shown` reads the gauge; `gaugeMaximum` is where the gauge holds.
+    SensorAudit(const char *name, RampSensor *sensor, const RampProfile &profile,
+                QObject *guiContext, std::function<int()> shown, int gaugeMaximum,
+                const QElapsedTimer &clock)
+        : name_(name), profile_(profile), shown_(std::move(shown)), gaugeMaximum_(gaugeMaximum),
+          clock_(clock)
+    {
+        // Connected after the form's own connection, so each value is queued
+        // behind the form's delivery of it and is handled right after it.
+        QObject::connect(
+            sensor, &RampSensor::sinOut, sensor,
+            [this](const QString &text) { emitted(text.toInt()); }, Qt::DirectConnection);
+        QObject::connect(sensor, &RampSensor::sinOut, guiContext,
+                         [this](const QString &text) { delivered(text.toInt()); });
+    }
+
+    bool report() const
+    {
+        QMutexLocker lock(&mutex_);
+        const double measuredMs = (lastCycleEndNs_ - firstCycleEndNs_) / 1e6;
+        const double driftMs = measuredMs - nominalTotalMs_;
+        std::printf("soak %s emitted=%lld applied=%lld reordered=%lld\n", name_, emitted_, applied_,
+                    reordered_);
+        std::printf("soak %s cycles=%lld nominal_ms=%lld measured_ms=%.1f drift_ms=%.2f "
+                    "worst_cycle_error_ms=%.2f\n",
+                    name_, cycles_, nominalTotalMs_, measuredMs, driftMs, worstCycleErrorMs_);
+        return emitted_ > 0 && emitted_ == applied_ && reordered_ == 0 && cycles_ > 0 &&
+               std::fabs(driftMs) <= kMaxDriftMs;
+    }
+
+private:
+    void emitted(int value)
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        QMutexLocker lock(&mutex_);
+        ++emitted_;
+        inFlight_.push_back(value);
+        peak_ = std::max(peak_, value);
+        if (value != 0)
+            return;
+        // A cycle ends with its 0. The first one, begun with the thread, only
+        // sets the start.
+        if (firstCycleEndNs_ >= 0) {
+            const int nominal = nominalMs(profile_, peak_);
+            const double errorMs = (now - lastCycleEndNs_) / 1e6 - nominal;
+            worstCycleErrorMs_ = std::max(worstCycleErrorMs_, std::fabs(errorMs));
+            nominalTotalMs_ += nominal;
+            ++cycles_;
+        } else {
+            firstCycleEndNs_ = now;
+        }
+        lastCycleEndNs_ = now;
+        peak_ = 0;
+    }
+
+    void delivered(int value)
+    {
+        QMutexLocker lock(&mutex_);
+        if (inFlight_.empty() || inFlight_.front() != value) {
+            ++reordered_;
+            return;
+        }
+        inFlight_.pop_front();
+        if (shown_() == std::min(value, gaugeMaximum_))
+            ++applied_;
+    }
+
+    const char *name_;
+    const RampProfile profile_;
+    const std::function<int()> shown_;
+    const int gaugeMaximum_;
+    const QElapsedTimer &clock_;
+
+    mutable QMutex mutex_;
+    std::deque<int> inFlight_;
+    long long emitted_ = 0, applied_ = 0, reordered_ = 0;
+    long long cycles_ = 0, nominalTotalMs_ = 0;
+    qint64 firstCycleEndNs_ = -1, lastCycleEndNs_ = -1;
+    double worstCycleErrorMs_ = 0;
+    int peak_ = 0;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (seconds <= 0) {
+        std::fprintf(stderr, "usage: %s SECONDS [Qt options]\n", argv[0]);
+        return 2;
+    }
+    // Long enough for fonts, backing store and allocator arenas to settle.
+    const int warmUpMs = std::min(60, std::max(1, seconds / 4)) * 1000;
+
+    QApplication application(argc, argv);
+    QMainWindow window;
+    Ui_MainWindow form;
+    QElapsedTimer clock;
+    clock.start();
+    form.setupUi(&window);
+    SensorAudit audit1(
+        "SpeedSensor1", form.r.get(), kSensor1Ramp, &window, [&] { return form.dial->value(); },
+        form.dial->maximum(), clock);
+    SensorAudit audit2(
+        "SpeedSensor2", form.t.get(), kSensor2Ramp, &window,
+        [&] { return form.lcdNumber->intValue(); }, kSensor2Ramp.highest, clock);
+    window.show();
+
+    long startKb = 0;
+    QTimer::singleShot(0, [&] { startKb = residentKb(); });
+    long warmKb = 0;
+    QTimer::singleShot(warmUpMs, [&] { warmKb = residentKb(); });
+    long endKb = 0;
+    QTimer::singleShot(seconds * 1000, [&] {
+        endKb = residentKb();
+        // Stop the sensors and take what they queued, so that every value
+        // emitted has had its chance to be applied.
+        for (QThread *sensor :
+             {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
+            sensor->requestInterruption();
+            sensor->wait();
+        }
+        QCoreApplication::sendPostedEvents();
+        window.close();
+    });
+    const int status = application.exec();
+
+    const bool sensor1Ok = audit1.report();
+    const bool sensor2Ok = audit2.report();
+    const long growthKb = endKb - warmKb;
+    std::printf("soak rss_kb start=%ld warm=%ld end=%ld growth_after_warmup=%ld\n", startKb, warmKb,
+                endKb, growthKb);
+    return status == 0 && sensor1Ok && sensor2Ok && growthKb <= kMaxGrowthKb ? 0 : 1;
+}
