@@ -2,7 +2,7 @@
 # FAIL line per claim and the measured half periods; exits 1 on any FAIL.
 # -v tolerance_ms=50 -v min_full_periods=3
 
-BEGIN { values = 0; directions = 0 }
+BEGIN { values = 0; directions = 0; revalues = 0 }
 
 # The serial console ends lines with CR LF.
 { sub(/\r$/, "") }
@@ -21,6 +21,13 @@ function check(ok, what) {
     if ($0 ~ / hi/) highs++
     if ($0 ~ / lo/) lows++
 }
+/PI-RESAMPLE/ && /GPIO21 / {
+    resamples++
+    if ($0 ~ / out (hi|lo)/ && $0 ~ /\|pin40_toggler *\)/) reheld++
+}
+/PI-RELEASED/ { releasedAt = $2 }
+/PI-RESTART/ { restartAt = $2 }
+/PI-SECOND-RESTARTED-ALIVE/ { restartedAlive = 1 }
 /PI-FIRST-ALIVE/ { firstAlive = 1 }
 /PI-SECOND-ALIVE/ { secondAlive = 1 }
 /PI-FIRST-ERR/ { firstErrors++ }
@@ -34,6 +41,16 @@ function check(ok, what) {
         next
     }
     if ($(i + 2) != "set") next
+    # The first thread to drive the line is the first toggler's; any other is
+    # the second toggler's after Start. (The trace clock and /proc/uptime
+    # differ by most of a second, so the markers' times cannot split them.)
+    if (firstThread == "") firstThread = $2
+    if ($2 != firstThread) {
+        reAt[revalues] = t * 1000
+        relevel[revalues] = $(i + 3)
+        revalues++
+        next
+    }
     at[values] = t * 1000
     level[values] = $(i + 3)
     values++
@@ -70,6 +87,21 @@ END {
     check(firstAlive && firstErrors == 0, "the first toggler is still running and reported nothing")
     check(secondAlive, "the second toggler keeps running after its failure")
     check(secondErrors == 1, "the second toggler reported exactly one line (" secondErrors + 0 ")")
+
+    check(releasedAt != "" && restartAt != "", "the first toggler let go of the line, then Start went to the second")
+    check(resamples > 0 && reheld == resamples, "after Start GPIO21 is an output held by pin40_toggler in all " resamples + 0 " samples")
+    check(revalues > 0 && relevel[0] == 1, "after Start it starts high again")
+    realternating = 1; reworst = 0; rehalf = ""
+    for (i = 1; i < revalues; i++) {
+        if (relevel[i] == relevel[i - 1]) realternating = 0
+        d = reAt[i] - reAt[i - 1]
+        rehalf = rehalf sprintf(" %.1f", d)
+        if (i >= 2 && (d - 1000 > reworst || 1000 - d > reworst)) reworst = (d > 1000 ? d - 1000 : 1000 - d)
+    }
+    print "half periods after Start (ms):" rehalf
+    check(revalues >= 4 && realternating, "after Start levels alternate over " revalues + 0 " changes")
+    check(revalues >= 4 && reworst <= tolerance_ms, "after Start every half period but the first is 1000 ms within " tolerance_ms " ms (worst off by " sprintf("%.1f", reworst) " ms)")
+    check(restartedAlive, "the second toggler is still running after Start")
     check(secondError ~ /pin 40 \(GPIO21\): cannot request gpiochip[0-9]+ line [0-9]+: .*held by "pin40_toggler"/,
           "it names pin 40, the line, the reason and the holder: " substr(secondError, 15))
     exit failed
