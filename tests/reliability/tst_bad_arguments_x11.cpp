@@ -195,4 +195,4 @@ void TestBadArguments::endsOnlyWithQtsOwnMessage()
 }
 
 QTEST_GUILESS_MAIN(TestBadArguments)
-#include "tst_bad_arguments.moc"
+#include "tst_bad_arguments_x11.moc"
