@@ -82,10 +82,12 @@ void TestRepaintPacing::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
 
     QCOMPARE(applied.size(), 300);
     // Each frame shows the newest value, so frames are far fewer than values,
-    // and never closer together than a 60 Hz frame.
+    // and they keep a 60 Hz frame apart. The gauge's paint is timed, not the
+    // frame's start, so the painting before it within a frame may shift it:
+    // half a frame of slack, where an unpaced window paints a millisecond apart.
     QVERIFY2(log.values.size() < 100, qPrintable(QString::number(log.values.size())));
     for (int i = 1; i < log.atNs.size(); ++i)
-        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= RepaintPacer::kFrameNs - 1'000'000,
+        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= RepaintPacer::kFrameNs / 2,
                  qPrintable(QString::number(log.atNs[i] - log.atNs[i - 1])));
 }
 

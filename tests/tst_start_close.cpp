@@ -74,6 +74,8 @@ void TestStartClose::startLeavesRunningWorkersAlone()
 
     QVERIFY2(isUnbrokenRamp(fromR.values), qPrintable(QString::number(fromR.values.size())));
     QVERIFY2(isUnbrokenRamp(fromT.values), qPrintable(QString::number(fromT.values.size())));
+    // The listeners go before the form: stop what they listen to first.
+    QVERIFY(d_->quietSensors());
 }
 
 void TestStartClose::startRunsEndedWorkersAgain()
@@ -89,6 +91,7 @@ void TestStartClose::startRunsEndedWorkersAgain()
     QTRY_VERIFY(!fromR.values.isEmpty() && !fromT.values.isEmpty());
     QVERIFY2(fromR.values.first() <= 1, qPrintable(QString::number(fromR.values.first())));
     QVERIFY2(fromT.values.first() <= 1, qPrintable(QString::number(fromT.values.first())));
+    QVERIFY(d_->quietSensors());
 }
 
 void TestStartClose::closeEndsTheEventLoopWithZero()
