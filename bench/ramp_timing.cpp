@@ -17,15 +17,6 @@
 #include <vector>
 
 namespace {
-int nominalMs(const RampProfile &profile, int peak)
-{
-    const RampCycle cycle(profile, peak);
-    int total = 0;
-    for (int i = 0; i < cycle.size(); ++i)
-        total += cycle.at(i).pauseMs;
-    return total;
-}
-
 // Watches one sensor on its own thread: a cycle ends with each 0.
 class CycleMeter
 {
@@ -41,7 +32,7 @@ public:
                 peak_ = std::max(peak_, value);
                 if (value != 0)
                     return;
-                const int nominal = nominalMs(profile_, peak_);
+                const int nominal = RampCycle(profile_, peak_).lengthMs();
                 // The first cycle starts with the thread and is left out.
                 if (cycleStart_ >= 0 && nominal >= 100) {
                     const double measured = (now - cycleStart_) / 1e6;

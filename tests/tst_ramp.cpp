@@ -139,6 +139,7 @@ void TestRamp::cycleLengthMatchesTheFormula()
 
     const int total = sum(emissionsOf(profile, peak).pauses);
     QCOMPARE(total, documentedCycleMs(profile, peak));
+    QCOMPARE(RampCycle(profile, peak).lengthMs(), total);
     if (expectedMs >= 0)
         QCOMPARE(total, expectedMs);
 }

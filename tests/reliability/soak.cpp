@@ -44,15 +44,6 @@ long residentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int nominalMs(const RampProfile &profile, int peak)
-{
-    const RampCycle cycle(profile, peak);
-    int total = 0;
-    for (int i = 0; i < cycle.size(); ++i)
-        total += cycle.at(i).pauseMs;
-    return total;
-}
-
 // Follows one sensor. On its thread: the order in which values are emitted
 // and when each cycle ends. On the GUI thread, right after the form has taken
 // each value: whether the gauge shows it, and whether it came in that order.
@@ -102,7 +93,7 @@ private:
         // A cycle ends with its 0. The first one, begun with the thread, only
         // sets the start.
         if (firstCycleEndNs_ >= 0) {
-            const int nominal = nominalMs(profile_, peak_);
+            const int nominal = RampCycle(profile_, peak_).lengthMs();
             const double errorMs = (now - lastCycleEndNs_) / 1e6 - nominal;
             worstCycleErrorMs_ = std::max(worstCycleErrorMs_, std::fabs(errorMs));
             nominalTotalMs_ += nominal;
