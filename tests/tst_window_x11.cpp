@@ -1,5 +1,7 @@
 // The real dashboard in a real X server: what a person sees and clicks.
 
+#include "support/run_tool.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -11,16 +13,6 @@
 #include <optional>
 
 namespace {
-// A helper tool's output, or nothing when it failed.
-std::optional<QString> run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(15'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // The style shades a dial's face from its Button colour, so faces are told
 // apart by hue rather than by exact colour.
 bool isGrey(QRgb p)
@@ -69,7 +61,7 @@ void TestWindowX11::initTestCase()
     // Options the program does not know go to Qt untouched and are ignored.
     dashboard_.start(DASHBOARD_EXECUTABLE, {"--no-such-option", "surplus"});
     QVERIFY2(dashboard_.waitForStarted(), qPrintable(dashboard_.errorString()));
-    window_ = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^MainWindow$"})
+    window_ = runTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^MainWindow$"})
                   .value_or(QString());
     QVERIFY2(!window_.isEmpty(), "no visible window named MainWindow");
     QVERIFY(!window_.contains('\n'));
@@ -92,7 +84,7 @@ QImage TestWindowX11::screen() const
 void TestWindowX11::mapsFramelessAt1280x400()
 {
     const QString geometry =
-        run("xdotool", {"getwindowgeometry", "--shell", window_}).value_or(QString());
+        runTool("xdotool", {"getwindowgeometry", "--shell", window_}).value_or(QString());
     const auto field = [&](const char *name) {
         const auto m = QRegularExpression(QString("^%1=(\\d+)$").arg(name),
                                           QRegularExpression::MultilineOption)
@@ -107,7 +99,7 @@ void TestWindowX11::mapsFramelessAt1280x400()
 
     // Qt asks the window manager for no decorations at all: the Motif hints
     // carry the decorations flag (bit 1) with a decorations value of 0.
-    const QString hints = run("xprop", {"-id", window_, "_MOTIF_WM_HINTS"}).value_or(QString());
+    const QString hints = runTool("xprop", {"-id", window_, "_MOTIF_WM_HINTS"}).value_or(QString());
     const auto m = QRegularExpression("= (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+)").match(hints);
     QVERIFY2(m.hasMatch(), qPrintable(hints));
     QVERIFY(m.captured(1).toUInt(nullptr, 16) & 0x2);
@@ -162,8 +154,8 @@ void TestWindowX11::closeButtonEndsTheProgramWithZero()
     const QPoint close = region(1120 + 44, 180 + 12, 1, 1).topLeft();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(run("xdotool", {"mousemove", "--sync", QString::number(close.x()),
-                            QString::number(close.y()), "click", "1"}));
+    QVERIFY(runTool("xdotool", {"mousemove", "--sync", QString::number(close.x()),
+                                QString::number(close.y()), "click", "1"}));
     QVERIFY2(dashboard_.waitForFinished(1'000), "still running a second after Close");
     QCOMPARE(dashboard_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(dashboard_.exitCode(), 0);

@@ -3,6 +3,8 @@
 // any of them it either shows its window and keeps running, or Qt turns the
 // command line down and the run ends with Qt's own message.
 
+#include "support/run_tool.h"
+
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -42,15 +44,6 @@ QByteArray randomBytes(QRandomGenerator &random, int length)
     while (bytes.size() < length)
         bytes += char(random.bounded(1, 256));
     return bytes;
-}
-
-std::optional<QString> run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(15'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The pin toggler's one line where there is no pin, or any line it may give.
@@ -169,7 +162,7 @@ void TestBadArguments::endsOnlyWithQtsOwnMessage()
     if (outcome == Outcome::Runs) {
         // Up on screen and still going a moment later.
         const QString pid = QString::number(dashboard.processId());
-        const auto window = run("xdotool", {"search", "--sync", "--onlyvisible", "--pid", pid});
+        const auto window = runTool("xdotool", {"search", "--sync", "--onlyvisible", "--pid", pid});
         QVERIFY2(window && !window->isEmpty(), qPrintable(dashboard.readAllStandardError()));
         QVERIFY(!dashboard.waitForFinished(500));
         dashboard.terminate();
