@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gpio/gpio_facility.h"
+#include "gpio/gpioctl.h"
 #include "timing/pacer.h"
 
 #include <QMutex>
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // Everything the toggler asked of the line and of the clock, in order, shared
 // by the fake facility, its outputs and the fake pacer.
@@ -131,4 +134,25 @@ private:
     Timeline &timeline_;
     const int budget_;
     int left_ = 0;
+};
+
+// The lines the toggler reported, collected from its own thread.
+struct ReportLog
+{
+    QMutex mutex;
+    std::vector<std::string> lines;
+
+    gpioctl::Report sink()
+    {
+        return [this](const std::string &line) {
+            QMutexLocker lock(&mutex);
+            lines.push_back(line);
+        };
+    }
+    // A copy that is safe to take while the toggler runs.
+    std::vector<std::string> taken()
+    {
+        QMutexLocker lock(&mutex);
+        return lines;
+    }
 };

@@ -11,21 +11,6 @@
 Q_DECLARE_METATYPE(GpioFault::Kind)
 
 namespace {
-// The lines the toggler reported, from its own thread.
-struct Reports
-{
-    QMutex mutex;
-    std::vector<std::string> lines;
-
-    gpioctl::Report sink()
-    {
-        return [this](const std::string &line) {
-            QMutexLocker lock(&mutex);
-            lines.push_back(line);
-        };
-    }
-};
-
 const QStringList kSetUp = {"find GPIO21", "request gpiochip0:21 high", "restart clock"};
 
 // What `halfPeriods` seconds of toggling after the first high look like.
@@ -45,7 +30,7 @@ class TestGpioctl : public QObject
 private:
     Timeline timeline;
     FakeGpioScript script;
-    Reports reports;
+    ReportLog reports;
 
     std::unique_ptr<gpioctl> makeToggler(int pauses)
     {

@@ -16,25 +16,6 @@
 Q_DECLARE_METATYPE(GpioFault)
 
 namespace {
-struct Reports
-{
-    QMutex mutex;
-    std::vector<std::string> lines;
-
-    gpioctl::Report sink()
-    {
-        return [this](const std::string &line) {
-            QMutexLocker lock(&mutex);
-            lines.push_back(line);
-        };
-    }
-    std::vector<std::string> taken()
-    {
-        QMutexLocker lock(&mutex);
-        return lines;
-    }
-};
-
 // How many values sensor 2 has delivered to the GUI thread.
 class ValueCounter : public QObject
 {
@@ -79,7 +60,7 @@ void TestGpioFaults::faultLeavesTheDashboardRunningAndStartRecovers()
 
     Timeline timeline;
     FakeGpioScript script;
-    Reports reports;
+    ReportLog reports;
     if (failingStep == "find")
         script.findFault = fault;
     else if (failingStep == "request")
