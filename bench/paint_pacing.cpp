@@ -7,6 +7,7 @@
 //   pacing stale_ms_p99=X stale_ms_max=Y
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
 
+#include "bench/stop_sensors.h"
 #include "ui/ui_mainwindow.h"
 
 #include <QApplication>
@@ -156,11 +157,7 @@ int main(int argc, char *argv[])
 
     // Watch from the sensors' very first value: stop them, drop what they
     // queued, and start them again through the Start button's slot.
-    for (QThread *sensor :
-         {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
-        sensor->requestInterruption();
-        sensor->wait();
-    }
+    stopSensors(form);
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
     form.dial->setValue(0);
     form.dial_2->setValue(500);
@@ -182,11 +179,7 @@ int main(int argc, char *argv[])
     window.show();
     form.start();
     QTimer::singleShot(seconds * 1000, [&] {
-        for (QThread *sensor :
-             {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
-            sensor->requestInterruption();
-            sensor->wait();
-        }
+        stopSensors(form);
         QCoreApplication::sendPostedEvents();
         window.close();
     });

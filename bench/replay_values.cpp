@@ -10,6 +10,7 @@
 // have drawn live, whatever the replay's own speed. Collect with
 //   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
 
+#include "bench/stop_sensors.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
 #include "ui/repaint_pacer.h"
@@ -134,11 +135,7 @@ int main(int argc, char *argv[])
     form.setupUi(&window);
     // Only the recording speaks: the live sensors are stopped before the
     // window is first drawn.
-    for (QThread *sensor :
-         {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
-        sensor->requestInterruption();
-        sensor->wait();
-    }
+    stopSensors(form);
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
     delete window.findChild<RepaintPacer *>();
     window.show();
