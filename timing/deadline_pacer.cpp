@@ -17,6 +17,10 @@ void DeadlinePacer::restart()
 bool DeadlinePacer::pause(int ms)
 {
     deadline_ += std::chrono::milliseconds(ms);
+    // A pause already due (the sensors have many of 0 ms) returns without
+    // the system call a wait would cost.
+    if (Clock::now() >= deadline_)
+        return !stopRequested();
     std::unique_lock<std::mutex> lock(mutex_);
     return !woken_.wait_until(lock, deadline_, stopRequested);
 }

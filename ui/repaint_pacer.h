@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "ui/frame_clock.h"
+
 #include <QObject>
-#include <QTimer>
+
+#include <chrono>
 
 // Holds a top-level window's repaints to the screen's frame rate. Values may
 // arrive a thousand times a second, and each asks its gauge for a repaint;
@@ -17,7 +19,8 @@ class RepaintPacer : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 kFrameNs = 1'000'000'000 / 60;
+    static constexpr std::chrono::nanoseconds kFrame{1'000'000'000 / 60};
+    static constexpr qint64 kFrameNs = kFrame.count();
 
     explicit RepaintPacer(QWidget *window);
 
@@ -26,6 +29,6 @@ protected:
 
 private:
     QWidget *const window_;
-    QElapsedTimer sinceLastFrame_;
-    QTimer due_;
+    FrameClock::Clock::time_point lastFrame_;
+    FrameClock clock_;
 };

@@ -1,5 +1,6 @@
 #include "ui/ui_mainwindow.h"
 
+#include "ui/cached_dial_style.h"
 #include "ui/dashboard_palettes.h"
 #include "ui/repaint_pacer.h"
 
@@ -129,8 +130,13 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     t->start();
     e->start();
 
-    // Values are applied as they arrive; the screen is redrawn once a frame.
+    // Values are applied as they arrive; the screen is redrawn once a frame,
+    // and the dials are drawn from a kept face and knob.
     new RepaintPacer(MainWindow);
+    auto *dialStyle = new CachedDialStyle;
+    dialStyle->setParent(MainWindow);
+    for (QDial *gauge : {dial, dial_2, dial_3})
+        gauge->setStyle(dialStyle);
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)

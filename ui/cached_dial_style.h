@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QProxyStyle>
+#include <QVector>
+
+class QStyleOptionSlider;
+
+// Draws dials as Qt's Fusion and Windows styles do, for a fraction of the
+// cost. Those styles draw a dial as a face that never moves (notches and a
+// shaded disc) and a knob that travels round it, a radially shaded,
+// antialiased ellipse that costs more to draw than the rest of the dashboard
+// together. Here the base style draws each face once, and it is kept; the
+// knob is kept as a small image for each eighth of a pixel it can be offset
+// by. A frame then costs two image blits and one short line.
+//
+// Anything this cannot reproduce (another base style, a scaled or high-DPI
+// painter, a dial too small to tell its knob from its face) is left to the
+// base style.
+class CachedDialStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    // The base is the application's default style, as for QProxyStyle.
+    CachedDialStyle();
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget = nullptr) const override;
+
+private:
+    using Key = QVector<int>;
+
+    bool canDraw(const QStyleOptionSlider &dial, const QPainter &painter) const;
+    const QImage &face(const QStyleOptionSlider &dial) const;
+    const QImage &knob(const QStyleOptionSlider &dial, QPointF offset) const;
+
+    mutable QHash<Key, QImage> faces_;
+    mutable QHash<Key, QImage> knobs_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+
+class QSocketNotifier;
+
+// A one-shot timer to the nanosecond, for pacing frames. QTimer counts whole
+// milliseconds and rounds a wait up, which would make a 16.7 ms frame 17 or
+// 18 ms long; this one sleeps to a CLOCK_MONOTONIC deadline on a Linux
+// timerfd and wakes the event loop through a socket notifier.
+class FrameClock : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit FrameClock(QObject *parent = nullptr);
+    ~FrameClock() override;
+
+    // False if the kernel gave no timer; the reason went to stderr.
+    bool isValid() const { return fd_ >= 0; }
+    // Emits due() once at the deadline, or at once if it has passed. Calling
+    // again before then moves the deadline.
+    void fireAt(Clock::time_point deadline);
+    bool isArmed() const { return armed_; }
+
+signals:
+    void due();
+
+private:
+    void expired();
+
+    int fd_ = -1;
+    bool armed_ = false;
+    QSocketNotifier *notifier_ = nullptr;
+};
