@@ -2,15 +2,16 @@
 # Runs the real dashboard under Xvfb and prints what it costs while it runs:
 #   process cpu_pct=X xserver_cpu_pct=Y peak_rss_mb=Z close_to_exit_ms=W
 # CPU is user + system time of all threads over the sampling window, in
-# percent of one core. Must run inside tests/with-xvfb.sh, which sets DISPLAY
-# and XVFB_PID.
+# percent of one core, read from the scheduler's own count of each thread's
+# time on a CPU (schedstat, in ns): the tick-sampled utime and stime of
+# /proc/PID/stat are too coarse for a few percent over 20 s. Must run inside
+# tests/with-xvfb.sh, which sets DISPLAY and XVFB_PID.
 set -euo pipefail
 dashboard=$1
 clicker=$2
 seconds=${3:-20}
-hz=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
 
 "$dashboard" 2>/dev/null &
 pid=$!
@@ -19,21 +20,22 @@ xserver=$XVFB_PID
 sleep 2 # past start-up
 
 t0=$(date +%s%N)
-d0=$(cpu_ticks $pid)
-x0=$(cpu_ticks "$xserver")
+d0=$(cpu_ns $pid)
+x0=$(cpu_ns "$xserver")
 sleep "$seconds"
-d1=$(cpu_ticks $pid)
-x1=$(cpu_ticks "$xserver")
+d1=$(cpu_ns $pid)
+x1=$(cpu_ns "$xserver")
 t1=$(date +%s%N)
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 
 c0=$("$clicker" 1164 192)
 wait $pid
-c1=$(date +%s%N)
+# Bash's own clock: a forked date(1) would add its ~10 ms start-up here.
+c1=${EPOCHREALTIME/./}000
 
-awk -v d=$((d1 - d0)) -v x=$((x1 - x0)) -v hz="$hz" -v ns=$((t1 - t0)) -v kb="$peak_kb" \
+awk -v d=$((d1 - d0)) -v x=$((x1 - x0)) -v ns=$((t1 - t0)) -v kb="$peak_kb" \
     -v closing=$((c1 - c0)) 'BEGIN {
     s = ns / 1e9
     printf "process cpu_pct=%.2f xserver_cpu_pct=%.2f peak_rss_mb=%.1f close_to_exit_ms=%.1f\n",
-           100 * d / hz / s, 100 * x / hz / s, kb / 1024, closing / 1e6
+           100 * d / 1e9 / s, 100 * x / 1e9 / s, kb / 1024, closing / 1e6
 }'

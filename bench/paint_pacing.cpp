@@ -5,6 +5,12 @@
 //   startup first_frame_ms=X            (needs BENCH_EXEC_NS: the caller's clock before exec)
 //   pacing <gauge> paints=N max_paints_per_s=M
 //   pacing stale_ms_p99=X stale_ms_max=Y
+//   pacing first_change_wait_ms_p99=X first_change_wait_ms_max=Y
+// Staleness is the age of the value a paint shows, from when it was applied
+// to the paint: the last value of a burst waits exactly that long to be
+// seen. The first change's wait runs from the first value applied after a
+// paint (seen or not: newer values may overtake it) to the next paint, so it
+// is a frame at worst.
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
 
 #include "bench/stop_sensors.h"
@@ -37,12 +43,17 @@ qint64 monotonicNs()
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Paint times of one gauge, and how long its newest value waited for them.
+struct Waits
+{
+    std::vector<double> stale;
+    std::vector<double> firstChange;
+};
+
+// Paint times of one gauge, and how long its values waited for them.
 class GaugeWatch : public QObject
 {
 public:
-    GaugeWatch(const char *name, QWidget *gauge, std::vector<double> *stale)
-        : name_(name), stale_(stale)
+    GaugeWatch(const char *name, QWidget *gauge, Waits *waits) : name_(name), waits_(waits)
     {
         gauge->installEventFilter(this);
     }
@@ -50,17 +61,22 @@ public:
     // shown, not for pacing, so only those after it count.
     void applied()
     {
-        if (!paints_.empty() && pendingSince_ < 0)
-            pendingSince_ = monotonicNs();
+        if (paints_.empty())
+            return;
+        newest_ = monotonicNs();
+        if (firstChange_ < 0)
+            firstChange_ = newest_;
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
             const qint64 now = monotonicNs();
             paints_.push_back(now);
-            if (pendingSince_ >= 0)
-                stale_->push_back((now - pendingSince_) / 1e6);
-            pendingSince_ = -1;
+            if (firstChange_ >= 0) {
+                waits_->stale.push_back((now - newest_) / 1e6);
+                waits_->firstChange.push_back((now - firstChange_) / 1e6);
+            }
+            firstChange_ = -1;
         }
         return false;
     }
@@ -78,10 +94,19 @@ public:
 
 private:
     const char *name_;
-    std::vector<double> *stale_;
+    Waits *waits_;
     std::vector<qint64> paints_;
-    qint64 pendingSince_ = -1;
+    qint64 newest_ = -1;
+    qint64 firstChange_ = -1;
 };
+
+void reportWaits(const char *name, std::vector<double> waits)
+{
+    std::sort(waits.begin(), waits.end());
+    std::printf("pacing %s_ms_p99=%.2f %s_ms_max=%.2f\n", name,
+                waits.empty() ? 0.0 : waits[waits.size() * 99 / 100], name,
+                waits.empty() ? 0.0 : waits.back());
+}
 
 // What a dial should go through, worked out on the sensor's thread from what
 // it emits, against what the dial went through on the GUI thread.
@@ -140,7 +165,7 @@ int main(int argc, char *argv[])
 
     if (startupOnly) {
         // The first frame has every gauge in it; report it when it is done.
-        std::vector<double> unused;
+        Waits unused;
         GaugeWatch last("lcdNumber", form.lcdNumber, &unused);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -162,11 +187,11 @@ int main(int argc, char *argv[])
     form.dial->setValue(0);
     form.dial_2->setValue(500);
 
-    std::vector<double> stale;
-    GaugeWatch dial("dial", form.dial, &stale);
-    GaugeWatch dial2("dial_2", form.dial_2, &stale);
-    GaugeWatch dial3("dial_3", form.dial_3, &stale);
-    GaugeWatch readout("lcdNumber", form.lcdNumber, &stale);
+    Waits waits;
+    GaugeWatch dial("dial", form.dial, &waits);
+    GaugeWatch dial2("dial_2", form.dial_2, &waits);
+    GaugeWatch dial3("dial_3", form.dial_3, &waits);
+    GaugeWatch readout("lcdNumber", form.lcdNumber, &waits);
     QObject::connect(form.dial, &QDial::valueChanged, [&] { dial.applied(); });
     QObject::connect(form.dial_2, &QDial::valueChanged, [&] {
         dial2.applied();
@@ -187,10 +212,8 @@ int main(int argc, char *argv[])
 
     for (const GaugeWatch *watch : {&dial, &dial2, &dial3, &readout})
         watch->report();
-    std::sort(stale.begin(), stale.end());
-    std::printf("pacing stale_ms_p99=%.2f stale_ms_max=%.2f\n",
-                stale.empty() ? 0.0 : stale[stale.size() * 99 / 100],
-                stale.empty() ? 0.0 : stale.back());
+    reportWaits("stale", waits.stale);
+    reportWaits("first_change_wait", waits.firstChange);
     audit1.report("SpeedSensor1");
     audit2.report("SpeedSensor2");
     return status;

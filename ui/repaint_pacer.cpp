@@ -16,12 +16,16 @@ RepaintPacer::RepaintPacer(QWidget *window) : QObject(window), window_(window)
 
 bool RepaintPacer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != window_ || event->type() != QEvent::UpdateRequest)
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || painting_)
         return false;
-    const auto now = FrameClock::Clock::now();
-    if (now - lastFrame_ >= kFrame) {
-        lastFrame_ = now;
-        return false;
+    if (FrameClock::Clock::now() - lastFrame_ >= kFrame) {
+        // Qt paints and flushes the window within this call.
+        painting_ = true;
+        QEvent paint(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window_, &paint);
+        painting_ = false;
+        lastFrame_ = FrameClock::Clock::now();
+        return true;
     }
     if (!clock_.isArmed())
         clock_.fireAt(lastFrame_ + kFrame);

@@ -14,12 +14,17 @@
 // holds back any that come sooner until the frame is due. A held-back request
 // keeps Qt from posting another, and when it is let through Qt paints every
 // gauge that changed meanwhile, with its latest value.
+//
+// A frame is timed from the end of its painting, not from its start: a paint
+// can be held up for milliseconds (the X server may still be reading the
+// last frame), and the next must not come any sooner for it.
 class RepaintPacer : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::nanoseconds kFrame{1'000'000'000 / 60};
+    // 1/60 s, rounded up so that no second holds 61 frames.
+    static constexpr std::chrono::nanoseconds kFrame{16'666'667};
     static constexpr qint64 kFrameNs = kFrame.count();
 
     explicit RepaintPacer(QWidget *window);
@@ -31,4 +36,5 @@ private:
     QWidget *const window_;
     FrameClock::Clock::time_point lastFrame_;
     FrameClock clock_;
+    bool painting_ = false;
 };
