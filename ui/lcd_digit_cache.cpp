@@ -1,0 +1,210 @@
+#include "ui/lcd_digit_cache.h"
+
+#include <QEvent>
+#include <QLCDNumber>
+#include <QPainter>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// QLCDNumber's own cell layout (QLCDNumberPrivate::drawString): whole
+// pixels, from the widget's size, digit count and decimal point style.
+struct Layout
+{
+    int segLen;
+    int xAdvance;
+    int xOffset;
+    int yOffset;
+};
+
+Layout layoutOf(QSize size, int digitCount, bool smallPoint)
+{
+    const int digitSpace = smallPoint ? 2 : 1;
+    const int xSegLen = size.width() * 5 / (digitCount * (5 + digitSpace) + digitSpace);
+    const int ySegLen = size.height() * 5 / 12;
+    const int segLen = qMin(xSegLen, ySegLen);
+    const int xAdvance = segLen * (5 + digitSpace) / 5;
+    return {segLen, xAdvance, (size.width() - digitCount * xAdvance + segLen / 5) / 2,
+            (size.height() - segLen * 2) / 2};
+}
+
+bool isTransparent(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+bool LcdDigitCache::Look::operator==(const Look &other) const
+{
+    return size == other.size && digitCount == other.digitCount && smallPoint == other.smallPoint &&
+           segmentStyle == other.segmentStyle && frameStyle == other.frameStyle &&
+           lineWidth == other.lineWidth && midLineWidth == other.midLineWidth &&
+           light == other.light && dark == other.dark && foreground == other.foreground;
+}
+
+LcdDigitCache::LcdDigitCache(QLCDNumber *readout)
+    : QObject(readout), readout_(readout), lastDigitCount_(readout->digitCount())
+{
+    connect(readout, &QLCDNumber::overflow, this, [this] {
+        pinned_ = true;
+        pinnedValue_ = readout_->value();
+    });
+    readout->installEventFilter(this);
+}
+
+bool LcdDigitCache::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == readout_) {
+        if (event->type() == QEvent::Paint)
+            return paint();
+        // What a style draws is not in the look: learn again under the new one.
+        if (event->type() == QEvent::StyleChange)
+            look_ = Look();
+    }
+    return false;
+}
+
+LcdDigitCache::Look LcdDigitCache::currentLook() const
+{
+    // The colours drawSegment() takes, from the current colour group.
+    const QPalette &palette = readout_->palette();
+    return {readout_->size(),
+            readout_->digitCount(),
+            readout_->smallDecimalPoint(),
+            readout_->segmentStyle(),
+            readout_->frameStyle(),
+            readout_->lineWidth(),
+            readout_->midLineWidth(),
+            palette.light().color(),
+            palette.dark().color(),
+            palette.color(readout_->foregroundRole())};
+}
+
+bool LcdDigitCache::shownDigits(QByteArray *cells)
+{
+    const double value = readout_->value();
+    const int count = readout_->digitCount();
+    if (count != lastDigitCount_) {
+        lastDigitCount_ = count;
+        pinned_ = true;
+        pinnedValue_ = value;
+    }
+    if (pinned_) {
+        if (value == pinnedValue_)
+            return false;
+        pinned_ = false;
+    }
+    // -0.0 from display(double) shows as "-0".
+    if (readout_->mode() != QLCDNumber::Dec || !(value >= 0) || std::signbit(value) ||
+        value > std::numeric_limits<int>::max() || value != std::floor(value))
+        return false;
+
+    cells->fill(' ', count);
+    int n = int(value);
+    int cell = count;
+    do {
+        if (cell == 0)
+            return false; // more digits than cells: QLCDNumber kept its old text
+        (*cells)[--cell] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return true;
+}
+
+void LcdDigitCache::followLook()
+{
+    const Look look = currentLook();
+    if (!(look == look_)) {
+        look_ = look;
+        usable_ = true;
+        glyphs_.fill(QImage());
+    }
+}
+
+QRect LcdDigitCache::glyphBox(int cell) const
+{
+    // One pixel around the segments for antialiasing; the shadow's half-pixel
+    // shift stays inside.
+    const Layout l = layoutOf(look_.size, look_.digitCount, look_.smallPoint);
+    return QRect(l.xOffset + l.xAdvance * cell - 1, l.yOffset - 1, l.segLen + 2, l.segLen * 2 + 3);
+}
+
+bool LcdDigitCache::paint()
+{
+    // Glyphs are cut one pixel to a point; a scaled screen keeps QLCDNumber's
+    // own drawing.
+    QByteArray cells;
+    if (rendering_ || readout_->devicePixelRatioF() != 1.0 || !shownDigits(&cells))
+        return false;
+    followLook();
+    if (!usable_)
+        return false;
+    for (const char c : qAsConst(cells)) {
+        if (c != ' ' && glyphs_[c - '0'].isNull()) {
+            // Rendering the readout inside its own paint would nest paints of
+            // one widget; QLCDNumber draws this frame and the glyphs are cut
+            // from a render once the event loop is back.
+            if (!learnPosted_) {
+                learnPosted_ = true;
+                QMetaObject::invokeMethod(this, &LcdDigitCache::learn, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    }
+    QPainter painter(readout_);
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells[i] != ' ')
+            painter.drawImage(glyphBox(i).topLeft(), glyphs_[cells[i] - '0']);
+    return true;
+}
+
+void LcdDigitCache::learn()
+{
+    learnPosted_ = false;
+    QByteArray cells;
+    if (readout_->devicePixelRatioF() != 1.0 || !shownDigits(&cells))
+        return;
+    followLook();
+    // Cells drawn into each other's boxes would carry a neighbour's pixels.
+    if (!usable_ || (cells.size() > 1 && glyphBox(0).intersects(glyphBox(1)))) {
+        usable_ = false;
+        return;
+    }
+
+    QImage shot(look_.size, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    rendering_ = true;
+    readout_->render(&shot, QPoint(), QRegion(), QWidget::RenderFlags());
+    rendering_ = false;
+
+    for (int i = 0; i < cells.size(); ++i) {
+        if (cells[i] == ' ')
+            continue;
+        const QRect box = glyphBox(i);
+        QImage &glyph = glyphs_[cells[i] - '0'];
+        const QImage seen = shot.copy(box);
+        if (glyph.isNull())
+            glyph = seen;
+        else if (glyph != seen)
+            usable_ = false;
+    }
+    // Whatever the paint drew outside the digits (a frame, a background, a
+    // kept decimal point) the glyphs cannot reproduce.
+    QPainter eraser(&shot);
+    eraser.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells[i] != ' ')
+            eraser.fillRect(glyphBox(i), Qt::transparent);
+    eraser.end();
+    if (!usable_ || !isTransparent(shot)) {
+        usable_ = false;
+        glyphs_.fill(QImage());
+    }
+}
