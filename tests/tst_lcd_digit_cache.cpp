@@ -60,8 +60,8 @@ private slots:
     void paintsAsQLCDNumberDoes();
 
 private:
-    // Paints the panel into an image, then runs the event loop once so that
-    // the cache can learn from that paint, as it would between frames.
+    // Paints the panel into an image, then runs the event loop once, as
+    // between frames.
     QImage frame()
     {
         const QImage image = panel_->grab().toImage();
@@ -119,7 +119,7 @@ void TestLcdDigitCache::cleanup()
 
 void TestLcdDigitCache::paintsAsQLCDNumberDoes_data()
 {
-    QTest::addColumn<Step>("before"); // shown, and learnt from, before...
+    QTest::addColumn<Step>("before"); // shown and painted before...
     QTest::addColumn<Step>("after");  // ...this, after which the readout is compared
     QTest::addColumn<bool>("cached"); // whether the cache paints it, not QLCDNumber
 
@@ -156,8 +156,11 @@ void TestLcdDigitCache::paintsAsQLCDNumberDoes_data()
     QTest::newRow("style sheet border") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->setStyleSheet("color: rgb(46, 52, 54); border: 3px solid red;");
     }) << false;
+    QTest::newRow("parent's style sheet") << Step(show(1000)) << Step([](QLCDNumber *r) {
+        r->parentWidget()->setStyleSheet("QLCDNumber { border: 2px solid blue; }");
+    }) << false;
 
-    // Changes after the glyphs are known, which the cache must learn anew.
+    // Changes after the glyphs are known, which the cache must follow.
     QTest::newRow("resized") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->resize(180, 70);
         r->display(908);

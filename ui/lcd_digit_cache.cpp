@@ -1,5 +1,6 @@
 #include "ui/lcd_digit_cache.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLCDNumber>
 #include <QPainter>
@@ -64,7 +65,7 @@ bool LcdDigitCache::eventFilter(QObject *watched, QEvent *event)
     if (watched == readout_) {
         if (event->type() == QEvent::Paint)
             return paint();
-        // What a style draws is not in the look: learn again under the new one.
+        // What a style draws is not in the look: cut the glyphs again under it.
         if (event->type() == QEvent::StyleChange)
             look_ = Look();
     }
@@ -141,23 +142,13 @@ bool LcdDigitCache::paint()
     // Glyphs are cut one pixel to a point; a scaled screen keeps QLCDNumber's
     // own drawing.
     QByteArray cells;
-    if (rendering_ || readout_->devicePixelRatioF() != 1.0 || !shownDigits(&cells))
+    if (readout_->devicePixelRatioF() != 1.0 || !shownDigits(&cells))
         return false;
     followLook();
+    if (usable_ && glyphs_[0].isNull())
+        cutGlyphs();
     if (!usable_)
         return false;
-    for (const char c : qAsConst(cells)) {
-        if (c != ' ' && glyphs_[c - '0'].isNull()) {
-            // Rendering the readout inside its own paint would nest paints of
-            // one widget; QLCDNumber draws this frame and the glyphs are cut
-            // from a render once the event loop is back.
-            if (!learnPosted_) {
-                learnPosted_ = true;
-                QMetaObject::invokeMethod(this, &LcdDigitCache::learn, Qt::QueuedConnection);
-            }
-            return false;
-        }
-    }
     QPainter painter(readout_);
     for (int i = 0; i < cells.size(); ++i)
         if (cells[i] != ' ')
@@ -165,46 +156,63 @@ bool LcdDigitCache::paint()
     return true;
 }
 
-void LcdDigitCache::learn()
+void LcdDigitCache::cutGlyphs()
 {
-    learnPosted_ = false;
-    QByteArray cells;
-    if (readout_->devicePixelRatioF() != 1.0 || !shownDigits(&cells))
-        return;
-    followLook();
     // Cells drawn into each other's boxes would carry a neighbour's pixels.
-    if (!usable_ || (cells.size() > 1 && glyphBox(0).intersects(glyphBox(1)))) {
+    // Style sheets of the readout's parents or of the application style it
+    // too, and the twin has none of them.
+    bool styledFromOutside = !qApp->styleSheet().isEmpty();
+    for (QWidget *w = readout_->parentWidget(); w; w = w->parentWidget())
+        styledFromOutside |= !w->styleSheet().isEmpty();
+    if (styledFromOutside || (look_.digitCount > 1 && glyphBox(0).intersects(glyphBox(1)))) {
         usable_ = false;
         return;
     }
 
-    QImage shot(look_.size, QImage::Format_ARGB32_Premultiplied);
-    shot.fill(Qt::transparent);
-    rendering_ = true;
-    readout_->render(&shot, QPoint(), QRegion(), QWidget::RenderFlags());
-    rendering_ = false;
+    // A twin that is never shown draws the digits, so that the readout gets
+    // no paints but its frames. It takes the readout's settings, colours and
+    // style sheet: all that decides how QLCDNumber draws.
+    QLCDNumber twin;
+    twin.resize(look_.size);
+    twin.setDigitCount(look_.digitCount);
+    twin.setSmallDecimalPoint(look_.smallPoint);
+    twin.setSegmentStyle(QLCDNumber::SegmentStyle(look_.segmentStyle));
+    twin.setFrameStyle(look_.frameStyle);
+    twin.setLineWidth(look_.lineWidth);
+    twin.setMidLineWidth(look_.midLineWidth);
+    QPalette palette = readout_->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Light, look_.light);
+        palette.setColor(group, QPalette::Dark, look_.dark);
+        palette.setColor(group, readout_->foregroundRole(), look_.foreground);
+    }
+    twin.setPalette(palette);
+    twin.setStyleSheet(readout_->styleSheet());
 
-    for (int i = 0; i < cells.size(); ++i) {
-        if (cells[i] == ' ')
-            continue;
-        const QRect box = glyphBox(i);
-        QImage &glyph = glyphs_[cells[i] - '0'];
-        const QImage seen = shot.copy(box);
-        if (glyph.isNull())
-            glyph = seen;
-        else if (glyph != seen)
-            usable_ = false;
+    const int count = look_.digitCount;
+    for (int first = 0; first < 10 && usable_; first += count) {
+        QString digits;
+        for (int d = first; d < qMin(first + count, 10); ++d)
+            digits += QChar('0' + d);
+        twin.display(digits);
+        QImage shot(look_.size, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        twin.render(&shot, QPoint(), QRegion(), QWidget::RenderFlags());
+
+        // display() right-aligns the text in the cells.
+        const int firstCell = count - digits.size();
+        QPainter eraser(&shot);
+        eraser.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < digits.size(); ++i) {
+            const QRect box = glyphBox(firstCell + i);
+            glyphs_[first + i] = shot.copy(box);
+            eraser.fillRect(box, Qt::transparent);
+        }
+        eraser.end();
+        // Whatever the paint drew outside the digits (a frame, a background)
+        // the glyphs cannot reproduce.
+        usable_ = isTransparent(shot);
     }
-    // Whatever the paint drew outside the digits (a frame, a background, a
-    // kept decimal point) the glyphs cannot reproduce.
-    QPainter eraser(&shot);
-    eraser.setCompositionMode(QPainter::CompositionMode_Source);
-    for (int i = 0; i < cells.size(); ++i)
-        if (cells[i] != ' ')
-            eraser.fillRect(glyphBox(i), Qt::transparent);
-    eraser.end();
-    if (!usable_ || !isTransparent(shot)) {
-        usable_ = false;
+    if (!usable_)
         glyphs_.fill(QImage());
-    }
 }

@@ -12,17 +12,17 @@ class QLCDNumber;
 // Paints a QLCDNumber from images of its digits. QLCDNumber strokes every
 // segment of every digit with antialiased lines on each paint, the costliest
 // thing the dashboard draws. It places digit cells at whole pixels, so a
-// digit looks the same in any cell: the images are cut from the readout's
-// own rendering (QWidget::render, off-screen, after a paint it could not
-// serve) and drawn where QLCDNumber would stroke them.
+// digit looks the same in any cell: the images are cut from an off-screen
+// twin's rendering of all ten digits (a QLCDNumber with the readout's
+// settings, colours and style sheet) and drawn where QLCDNumber would stroke
+// them.
 //
 // Installed as the readout's event filter and parented to it. It takes over
 // a paint only when it knows what the readout shows: a non-negative whole
 // number in decimal that fits, as display(int) leaves it. Anything else
 // (overflow, fractions, other bases, a frame or background drawn in the
-// paint) is left to QLCDNumber. What it shows is read from value(), and
-// checked against QLCDNumber's paint whenever glyphs are learnt; between
-// those checks three things stay invisible to it: text given to
+// paint) is left to QLCDNumber. What it shows is read from value(), so three
+// things stay invisible to it: text given to
 // display(const QString &), a decimal point QLCDNumber keeps from a
 // fractional value when the next value leaves the same digits, and digits
 // cut off by a smaller digit count and brought back before the next paint.
@@ -59,19 +59,17 @@ private:
     // The readout's cells, right-aligned, '0'..'9' or ' '; false when the
     // readout may show anything but value() as display(int) writes it.
     bool shownDigits(QByteArray *cells);
-    // Drops the glyphs when the look has changed since they were learnt.
+    // Drops the glyphs when the look has changed since they were cut.
     void followLook();
     QRect glyphBox(int cell) const;
     bool paint();
-    void learn();
+    void cutGlyphs();
 
     QLCDNumber *const readout_;
     Look look_;
     // Cleared when the glyphs are known not to match the readout's paint.
     bool usable_ = true;
     std::array<QImage, 10> glyphs_;
-    bool learnPosted_ = false;
-    bool rendering_ = false;
     // After an overflow or a change in digit count the readout keeps its old
     // text; it shows value() again only once value() changes.
     bool pinned_ = false;

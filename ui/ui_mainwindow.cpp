@@ -2,6 +2,7 @@
 
 #include "ui/cached_dial_style.h"
 #include "ui/dashboard_palettes.h"
+#include "ui/lcd_digit_cache.h"
 #include "ui/repaint_pacer.h"
 
 #include <QCoreApplication>
@@ -131,12 +132,13 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     e->start();
 
     // Values are applied as they arrive; the screen is redrawn once a frame,
-    // and the dials are drawn from a kept face and knob.
+    // the dials from a kept face and knob, the readout from kept digits.
     new RepaintPacer(MainWindow);
     auto *dialStyle = new CachedDialStyle;
     dialStyle->setParent(MainWindow);
     for (QDial *gauge : {dial, dial_2, dial_3})
         gauge->setStyle(dialStyle);
+    new LcdDigitCache(lcdNumber);
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
