@@ -117,6 +117,8 @@ void TestCachedDialStyle::looksLikeTheBaseStyle()
     dial->setValue(value);
 
     const QImage expected = seen(dial, fusion_.get());
+    // A look's first paint is the base style's own; the second is cached.
+    seen(dial, cached_.get());
     const QImage actual = seen(dial, cached_.get());
     QCOMPARE(actual.size(), dial->size());
     const Difference d = compare(expected, actual);
@@ -128,11 +130,12 @@ void TestCachedDialStyle::followsAChangedPalette()
     auto *dial = d_->window.findChild<QDial *>("dial_2");
     dial->setValue(250);
     seen(dial, cached_.get());
+    seen(dial, cached_.get());
 
     QPalette red = dial->palette();
     red.setColor(QPalette::Button, QColor(200, 30, 30));
     dial->setPalette(red);
-    seen(dial, fusion_.get());
+    seen(dial, cached_.get());
     const Difference d = compare(seen(dial, fusion_.get()), seen(dial, cached_.get()));
     QVERIFY2(closeEnough(d), qPrintable(describe(d)));
 }

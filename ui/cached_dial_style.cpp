@@ -98,13 +98,13 @@ void CachedDialStyle::drawComplexControl(ComplexControl control, const QStyleOpt
         return;
     }
 
-    const QImage &background = face(*dial);
-    if (background.isNull()) {
+    const QImage *background = face(*dial);
+    if (!background) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
     const DialGeometry geometry(*dial);
-    painter->drawImage(0, 0, background);
+    painter->drawImage(0, 0, *background);
     if (geometry.hasLine()) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -133,7 +133,7 @@ bool CachedDialStyle::canDraw(const QStyleOptionSlider &dial, const QPainter &pa
            painter.device()->devicePixelRatioF() == 1.0;
 }
 
-const QImage &CachedDialStyle::face(const QStyleOptionSlider &dial) const
+const QImage *CachedDialStyle::face(const QStyleOptionSlider &dial) const
 {
     const QPalette &palette = dial.palette;
     const Key key{dial.rect.width(),
@@ -150,7 +150,13 @@ const QImage &CachedDialStyle::face(const QStyleOptionSlider &dial) const
                   dial.dialWrapping};
     auto found = faces_.constFind(key);
     if (found != faces_.constEnd())
-        return *found;
+        return found->isNull() ? nullptr : &*found;
+    // The first paint in a look is the base style's own, so that building the
+    // face does not hold up the window's first frame.
+    if (!paintedOnce_.contains(key)) {
+        paintedOnce_.insert(key);
+        return nullptr;
+    }
 
     // The base style draws the dial at the minimum; the knob and line it drew
     // there are then painted over with the same pixels of a drawing made
@@ -160,8 +166,10 @@ const QImage &CachedDialStyle::face(const QStyleOptionSlider &dial) const
     const QStyleOptionSlider half =
         atPosition(dial, dial.minimum + (dial.maximum - dial.minimum) / 2);
     const QRect hole = DialGeometry(low).movingParts();
-    if (hole.intersects(DialGeometry(half).movingParts()))
-        return *faces_.insert(key, QImage());
+    if (hole.intersects(DialGeometry(half).movingParts())) {
+        faces_.insert(key, QImage());
+        return nullptr;
+    }
 
     const auto draw = [&](const QStyleOptionSlider &at) {
         QImage image(dial.rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -176,7 +184,7 @@ const QImage &CachedDialStyle::face(const QStyleOptionSlider &dial) const
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(hole, uncovered, hole);
     painter.end();
-    return *faces_.insert(key, image);
+    return &*faces_.insert(key, image);
 }
 
 const QImage &CachedDialStyle::knob(const QStyleOptionSlider &dial, QPointF offset) const

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QProxyStyle>
+#include <QSet>
 #include <QVector>
 
 class QStyleOptionSlider;
@@ -33,9 +34,11 @@ private:
     using Key = QVector<int>;
 
     bool canDraw(const QStyleOptionSlider &dial, const QPainter &painter) const;
-    const QImage &face(const QStyleOptionSlider &dial) const;
+    // Null when the base style is to draw the dial.
+    const QImage *face(const QStyleOptionSlider &dial) const;
     const QImage &knob(const QStyleOptionSlider &dial, QPointF offset) const;
 
     mutable QHash<Key, QImage> faces_;
+    mutable QSet<Key> paintedOnce_;
     mutable QHash<Key, QImage> knobs_;
 };

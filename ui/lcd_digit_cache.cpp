@@ -126,6 +126,7 @@ void LcdDigitCache::followLook()
         look_ = look;
         usable_ = true;
         glyphs_.fill(QImage());
+        paintedOnce_ = false;
     }
 }
 
@@ -145,8 +146,15 @@ bool LcdDigitCache::paint()
     if (readout_->devicePixelRatioF() != 1.0 || !shownDigits(&cells))
         return false;
     followLook();
-    if (usable_ && glyphs_[0].isNull())
+    if (usable_ && glyphs_[0].isNull()) {
+        // The first paint in a look is QLCDNumber's own, so that cutting the
+        // glyphs does not hold up the window's first frame.
+        if (!paintedOnce_) {
+            paintedOnce_ = true;
+            return false;
+        }
         cutGlyphs();
+    }
     if (!usable_)
         return false;
     QPainter painter(readout_);

@@ -70,6 +70,7 @@ private:
     // Cleared when the glyphs are known not to match the readout's paint.
     bool usable_ = true;
     std::array<QImage, 10> glyphs_;
+    bool paintedOnce_ = false;
     // After an overflow or a change in digit count the readout keeps its old
     // text; it shows value() again only once value() changes.
     bool pinned_ = false;
