@@ -10,10 +10,10 @@
 // arrive a thousand times a second, and each asks its gauge for a repaint;
 // Qt gathers those into one update request per pass of the event loop, which
 // is still hundreds of software-rendered frames a second. Installed as the
-// window's event filter, this lets one update request through per frame and
-// holds back any that come sooner until the frame is due. A held-back request
-// keeps Qt from posting another, and when it is let through Qt paints every
-// gauge that changed meanwhile, with its latest value.
+// window's event filter, this answers one update request per frame: one that
+// comes sooner is held back, which keeps Qt from posting another, and the
+// window is painted when the frame is due, every gauge that changed
+// meanwhile with its latest value.
 //
 // A frame is timed from the end of its painting, not from its start: a paint
 // can be held up for milliseconds (the X server may still be reading the
@@ -33,6 +33,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void paintFrame();
+
     QWidget *const window_;
     FrameClock::Clock::time_point lastFrame_;
     FrameClock clock_;
