@@ -93,12 +93,8 @@ void CachedDialStyle::drawComplexControl(ComplexControl control, const QStyleOpt
                                          QPainter *painter, const QWidget *widget) const
 {
     const auto *dial = qstyleoption_cast<const QStyleOptionSlider *>(option);
-    if (control != CC_Dial || !dial || !canDraw(*dial, *painter)) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
-
-    const QImage *background = face(*dial);
+    const QImage *background =
+        control == CC_Dial && dial && canDraw(*dial, *painter) ? face(*dial) : nullptr;
     if (!background) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
