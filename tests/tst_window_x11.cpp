@@ -123,10 +123,13 @@ void TestWindowX11::showsColouredMovingGauges()
     const QPoint dialCentre = region(115, 125, 1, 1).topLeft();
     const QPoint dial2Centre = region(565, 125, 1, 1).topLeft();
     const QPoint dial3Centre = region(345, 275, 1, 1).topLeft();
+    // A screenshot can fall between the X server's copies of one frame's
+    // parts, so it is taken again until all three faces are in it.
     QImage first;
-    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), isYellow(first.pixel(dial3Centre))), 5'000);
-    QVERIFY(isGrey(first.pixel(dialCentre)));
-    QVERIFY(isBlue(first.pixel(dial2Centre)));
+    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), isYellow(first.pixel(dial3Centre)) &&
+                                                    isGrey(first.pixel(dialCentre)) &&
+                                                    isBlue(first.pixel(dial2Centre))),
+                             5'000);
 
     // No gauge fills its rectangle: the corners show the window's background.
     const QRgb background = first.pixel(region(700, 350, 1, 1).topLeft());
