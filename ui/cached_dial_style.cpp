@@ -113,15 +113,15 @@ void CachedDialStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     const QPointF step = (centre - whole) * kSubpixelSteps;
     const QPointF offset(std::round(step.x()) / kSubpixelSteps,
                          std::round(step.y()) / kSubpixelSteps);
-    const QImage &sprite = knob(*dial, offset);
+    const QImage &sprite = knob(*dial, geometry.knobRadius, offset);
     painter->drawImage(whole - QPointF(sprite.width() / 2, sprite.height() / 2), sprite);
 }
 
 bool CachedDialStyle::canDraw(const QStyleOptionSlider &dial, const QPainter &painter) const
 {
     // Both styles draw dials with the same code; others have their own look.
-    const QByteArray base = baseStyle()->metaObject()->className();
-    if (base != "QFusionStyle" && base != "QWindowsStyle")
+    const char *base = baseStyle()->metaObject()->className();
+    if (qstrcmp(base, "QFusionStyle") != 0 && qstrcmp(base, "QWindowsStyle") != 0)
         return false;
     if (dial.rect.topLeft() != QPoint(0, 0) || dial.rect.isEmpty())
         return false;
@@ -183,9 +183,9 @@ const QImage *CachedDialStyle::face(const QStyleOptionSlider &dial) const
     return &*faces_.insert(key, image);
 }
 
-const QImage &CachedDialStyle::knob(const QStyleOptionSlider &dial, QPointF offset) const
+const QImage &CachedDialStyle::knob(const QStyleOptionSlider &dial, qreal radius,
+                                    QPointF offset) const
 {
-    const DialGeometry geometry(dial);
     const QColor colour = knobColour(dial);
     const Key key{qMin(dial.rect.width(), dial.rect.height()), int(colour.rgba()),
                   int(offset.x() * kSubpixelSteps), int(offset.y() * kSubpixelSteps)};
@@ -195,10 +195,10 @@ const QImage &CachedDialStyle::knob(const QStyleOptionSlider &dial, QPointF offs
 
     // Drawn as the base style draws it, centred on the sprite's middle pixel
     // corner plus the offset; drawImage() puts that corner on a whole pixel.
-    const int half = int(std::ceil(geometry.knobRadius)) + 3;
+    const int half = int(std::ceil(radius)) + 3;
     QImage sprite(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
     sprite.fill(Qt::transparent);
-    const qreal ds = geometry.knobRadius;
+    const qreal ds = radius;
     const QPointF centre = QPointF(half, half) + offset;
     const QRectF knobRect(centre - QPointF(ds, ds), QSizeF(2 * ds, 2 * ds));
     QRadialGradient shading(knobRect.center().x() + knobRect.width() / 2,

@@ -36,7 +36,7 @@ private:
     bool canDraw(const QStyleOptionSlider &dial, const QPainter &painter) const;
     // Null when the base style is to draw the dial.
     const QImage *face(const QStyleOptionSlider &dial) const;
-    const QImage &knob(const QStyleOptionSlider &dial, QPointF offset) const;
+    const QImage &knob(const QStyleOptionSlider &dial, qreal radius, QPointF offset) const;
 
     mutable QHash<Key, QImage> faces_;
     mutable QSet<Key> paintedOnce_;

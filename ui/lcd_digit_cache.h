@@ -67,7 +67,8 @@ private:
 
     QLCDNumber *const readout_;
     Look look_;
-    // Cleared when the glyphs are known not to match the readout's paint.
+    // Cleared when the glyphs cannot reproduce the readout's paint: something
+    // drawn outside the digits, cells that overlap, outside style sheets.
     bool usable_ = true;
     std::array<QImage, 10> glyphs_;
     bool paintedOnce_ = false;
