@@ -13,10 +13,10 @@ SYSROOT_SKIP='perl|perl-base|libperl.*|python3.*|libpython3.*|dpkg|tar|cdebconf|
 # Makes apt able to fetch armhf packages. Only the package index is touched.
 enable_armhf_downloads() {
     if ! dpkg --print-foreign-architectures | grep -qx armhf; then
-        as_root dpkg --add-architecture armhf || return 1
+        with_package_lock dpkg --add-architecture armhf || return 1
     fi
     if ! apt-cache show libc6:armhf >/dev/null 2>&1; then
-        as_root apt-get update -q >&2 || return 1
+        with_package_lock apt-get update -q >&2 || return 1
     fi
 }
 
