@@ -1,0 +1,179 @@
+#!/usr/bin/python3
+"""Checks the three boots of the emulated Raspberry Pi's image, from their
+console logs (the test harness's PI-* lines) and screenshots:
+
+    check-install.py DIR MAX_UP_S
+
+DIR holds installed.log, norule.log, purged.log and the screenshots. Prints
+one PASS or FAIL line per claim; exits 1 on any FAIL.
+"""
+import os
+import re
+import sys
+
+from screen import DIAL_COLOURS, Screen, dark_pixels, find_buttons
+
+USER = "_randomdial"
+PROGRAM = "/usr/bin/gui_1280_400_random_dial"
+UNIT = "gui-1280-400-random-dial.service"
+# A dial face shows its colour over thousands of pixels; the console's text
+# never has these colours.
+MIN_FACE_PIXELS = 500
+# A label of two Chinese characters at the form's point size has a few
+# hundred pixels of strokes; a blank button none.
+MIN_LABEL_PIXELS = 40
+
+failed = False
+
+
+def check(ok, what):
+    global failed
+    print(("PASS: " if ok else "FAIL: ") + what)
+    failed |= not ok
+
+
+def lines(path):
+    """The harness's lines, as lists of words (the console ends lines with
+    CR LF, and kernel messages may precede a marker on its line)."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    out = []
+    for line in text.replace("\r", "").split("\n"):
+        at = line.find("PI-")
+        if at >= 0:
+            out.append(line[at:].split())
+    return out
+
+
+def first(log, marker):
+    return next((w for w in log if w[0] == marker), None)
+
+
+def all_of(log, marker):
+    return [w for w in log if w[0] == marker]
+
+
+def dashboard_on(path, what):
+    if not os.path.exists(path):
+        check(False, f"{what}: a screenshot was taken")
+        return
+    screen = Screen(path)
+    counts = {name: screen.count(colour) for name, colour in DIAL_COLOURS.items()}
+    check(all(n >= MIN_FACE_PIXELS for n in counts.values()),
+          f"{what}: the three dial colours are on the screen ("
+          + ", ".join(f"{name} {n} px" for name, n in counts.items()) + ")")
+    buttons = find_buttons(screen)
+    labels = [dark_pixels(screen, box) for box in buttons]
+    check(len(buttons) == 2 and all(n >= MIN_LABEL_PIXELS for n in labels),
+          f"{what}: both buttons with their labels drawn ({len(buttons)} buttons, "
+          f"label pixels {labels})")
+
+
+def boot_ended(log, stage):
+    check(first(log, "PI-END") is not None, f"{stage} boot: the harness ran to its end")
+
+
+def installed(d, max_up_s):
+    log = lines(os.path.join(d, "installed.log"))
+    boot_ended(log, "installed")
+    w = first(log, "PI-DEFAULT-TARGET")
+    check(w is not None and w[1:] == ["multi-user.target"], "the board boots to the console (multi-user.target)")
+    w = first(log, "PI-ENABLED")
+    check(w is not None and w[1:] == ["enabled"], f"{UNIT} is enabled")
+    up = next((w for w in all_of(log, "PI-DRAWN") if w[1] == "installed"), None)
+    check(up is not None and float(up[2]) <= max_up_s,
+          f"the dashboard is on the screen {up[2] if up else '(never)'} s after the kernel started "
+          f"(at most {max_up_s} s)")
+    dashboard_on(os.path.join(d, "installed.ppm"), "after boot")
+    running = [w for w in all_of(log, "PI-RUNNING")]
+    check(len(running) == 2 and all(w[-1] == USER for w in running),
+          f"the unit's process runs as {USER}, not root (" +
+          ", ".join(w[-1] for w in running) + ")")
+    w = first(log, "PI-GROUPS")
+    check(w is not None and "gpio" in w[1:], f"{USER} is in the group gpio ({' '.join(w[1:]) if w else '?'})")
+    w = first(log, "PI-GPIOCHIP")
+    check(w is not None and w[1].startswith("crw-rw----") and w[4] == "gpio",
+          "the stand-in udev rule gives /dev/gpiochip0 to the group gpio (" + (" ".join(w[1:5]) if w else "?") + ")")
+    infos = all_of(log, "PI-GPIOINFO")
+    held = [w for w in infos if "output" in w and '"gui_1280_400_random_dial"' in w]
+    check(len(infos) >= 5 and len(held) == len(infos),
+          f"gpioinfo shows GPIO21 as an output held by the dashboard in {len(held)} of {len(infos)} samples")
+    levels = {w[-1] for w in all_of(log, "PI-GPIO") if w[-2] == "out"}
+    check(levels == {"hi", "lo"}, f"both levels of pin 40 seen while sampling ({' '.join(sorted(levels))})")
+    trace = [w for w in all_of(log, "PI-TRACE") if "2015" in " ".join(w)]
+    values = [re.search(r"set (\d)", " ".join(w)) for w in trace]
+    values = [m.group(1) for m in values if m]
+    alternating = all(a != b for a, b in zip(values, values[1:]))
+    check(len(values) >= 4 and alternating,
+          f"the kernel's trace: pin 40 (global 2015) set {len(values)} times, alternating")
+
+    killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
+    gap = float(restarted[1]) - float(killed[1]) if killed and restarted else None
+    check(gap is not None and gap <= 10,
+          f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
+          "RestartSec 2 s, at most 10 s)")
+    dashboard_on(os.path.join(d, "restarted.ppm"), "after the restart, on a cleared screen")
+    closed = first(log, "PI-CLOSED")
+    check(closed is not None and closed[3:] == ["success", "code", "exited", "status", "0"],
+          "Close on the tablet ends it with status 0 (" + (" ".join(closed[2:]) if closed else "it did not end") + ")")
+    after = first(log, "PI-AFTER-CLOSE")
+    check(after is not None and after[3] == "inactive" and after[5] == "0" and after[7] == after[9],
+          "after Close it stays down (" + (" ".join(after[2:]) if after else "?") + ")")
+
+
+def norule(d):
+    log = lines(os.path.join(d, "norule.log"))
+    boot_ended(log, "norule")
+    w = first(log, "PI-GPIOCHIP")
+    check(w is not None and w[1].startswith("crw-------") and w[4] == "root",
+          "without the stand-in udev rule /dev/gpiochip0 is root's alone (" + (" ".join(w[1:5]) if w else "?") + ")")
+    pin_lines = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if "pin 40" in " ".join(w)]
+    check(len(pin_lines) == 1 and "Permission denied" in pin_lines[0] and "gpio group" in pin_lines[0],
+          f"the journal has the dashboard's one line naming the fix: {pin_lines}")
+    still = first(log, "PI-STILL-RUNNING")
+    check(still is not None and still[2] == "active", "the dashboard keeps running without the pin")
+    dashboard_on(os.path.join(d, "norule.ppm"), "without the pin")
+
+    owned = [w[1] for w in all_of(log, "PI-OWNED")]
+    purge = first(log, "PI-PURGE")
+    check(purge is not None and purge[1:] == ["status", "0"], "apt-get purge succeeds")
+    left = [w[1] for w in all_of(log, "PI-LEFT")]
+    check(PROGRAM in owned and not left,
+          f"every file the package installed, the enable link, the drop-in and the cache are gone "
+          f"({len(owned)} checked, left: {left})")
+    after_purge(log, "after the purge")
+
+
+def after_purge(log, what):
+    w = first(log, "PI-DPKG")
+    check(w is not None and w[1:] in ([], ["un"], ["pn"]), f"{what}: dpkg knows the package no more ({' '.join(w[1:]) if w else '?'})")
+    w = first(log, "PI-UNIT-FILE")
+    check(w is not None and w[1] == "absent", f"{what}: the unit is gone")
+    check((first(log, "PI-USER") or ["", "?"])[1:] == ["none"] and (first(log, "PI-GROUP") or ["", "?"])[1:] == ["none"],
+          f"{what}: the user and the group {USER} are gone")
+
+
+def purged(d):
+    log = lines(os.path.join(d, "purged.log"))
+    boot_ended(log, "purged")
+    after_purge(log, "next boot")
+    w = first(log, "PI-PROCESS")
+    check(w is not None and w[1:] == ["none"], "next boot: no dashboard process")
+    path = os.path.join(d, "purged.ppm")
+    if os.path.exists(path):
+        screen = Screen(path)
+        counts = {name: screen.count(colour) for name, colour in DIAL_COLOURS.items()}
+        check(all(n < MIN_FACE_PIXELS for n in counts.values()),
+              "next boot: no dashboard on the screen (" + ", ".join(f"{k} {v} px" for k, v in counts.items()) + ")")
+    else:
+        check(False, "next boot: a screenshot was taken")
+
+
+if __name__ == "__main__":
+    directory, max_up = sys.argv[1], float(sys.argv[2])
+    installed(directory, max_up)
+    norule(directory)
+    purged(directory)
+    sys.exit(1 if failed else 0)

@@ -1,0 +1,99 @@
+# Sourced by scripts/test-pi-install: an SD-card image of Debian bookworm
+# armhf for the emulated Raspberry Pi 2B, made from Debian's packages alone
+# with mmdebstrap. The armhf maintainer scripts run through qemu-arm-static,
+# registered with binfmt_misc inside a user and mount namespace of our own,
+# so the build machine's binfmt_misc is left as it is.
+
+PI_IMAGE_MIRRORS=(
+    "deb http://deb.debian.org/debian bookworm main"
+    "deb http://deb.debian.org/debian bookworm-updates main"
+    "deb http://deb.debian.org/debian-security bookworm-security main"
+)
+
+# What the board runs besides the dashboard's own dependencies: systemd as
+# init with udev, Debian's armmp kernel with an initramfs that mounts the
+# root, and the tools the checks use (gpioinfo, ps).
+PI_IMAGE_PACKAGES=(systemd-sysv udev kmod linux-image-armmp initramfs-tools gpiod procps)
+
+# The size of the SD card; QEMU wants a power of 2.
+PI_IMAGE_SIZE=2G
+
+# as_arm_root COMMAND...: runs COMMAND as root (all user and group ids mapped
+# one to one) in new user, mount and PID namespaces, where ARM executables
+# run through qemu-arm-static.
+as_arm_root() {
+    local sync status
+    sync=$(mktemp -d) || return 1
+    # The child waits until its ids are mapped, which only the parent can do.
+    unshare --user --mount --pid --fork --mount-proc -- bash -c '
+        touch "$0/unshared"
+        while [ -z "$(cat /proc/self/uid_map)" ]; do sleep 0.05; done
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || exit 1
+        printf "%s" ":qemu-arm:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x28\x00:\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-arm-static:F" \
+            >/proc/sys/fs/binfmt_misc/register || exit 1
+        exec "${@:1}"' "$sync" "$@" &
+    local child=$! i=0
+    while [ ! -e "$sync/unshared" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+    # unshare itself is in the new user namespace: its map is the child's.
+    if [ -e "$sync/unshared" ]; then
+        echo "0 0 4294967295" >"/proc/$child/uid_map" &&
+            echo "0 0 4294967295" >"/proc/$child/gid_map" || kill $child
+    else
+        kill $child
+    fi
+    wait $child && status=0 || status=$?
+    rm -rf "$sync"
+    return $status
+}
+
+# The two pieces of Raspberry Pi OS the package relies on, as small stand-ins
+# written here (Raspberry Pi OS has them from its own packages): the group
+# gpio, and a udev rule that gives that group the GPIO character devices.
+PI_STANDIN_RULE=/etc/udev/rules.d/60-gpio-standin.rules
+pi_standins_hook() {
+    cat <<EOF
+chroot "\$1" groupadd --system gpio
+echo 'SUBSYSTEM=="gpio", KERNEL=="gpiochip*", GROUP="gpio", MODE="0660"' >"\$1$PI_STANDIN_RULE"
+EOF
+}
+
+# deb_depends DEB: the packages its Depends name (first of alternatives).
+deb_depends() {
+    dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep -v '^$'
+}
+
+# build_base_rootfs DIR PACKAGE...: Debian bookworm armhf with the packages
+# and the stand-ins, in DIR.
+build_base_rootfs() {
+    local dir=$1
+    shift
+    rm -rf "$dir" && mkdir -p "$(dirname "$dir")" || return 1
+    local hook
+    hook=$(pi_standins_hook)
+    as_arm_root mmdebstrap --mode=root --arch=armhf --variant=apt \
+        --include="$(echo "$@" | tr ' ' ',')" \
+        --aptopt='APT::Sandbox::User "root"' \
+        --customize-hook="$hook" \
+        --customize-hook='echo pi2b >"$1/etc/hostname"' \
+        --customize-hook='echo "/dev/mmcblk0 / ext4 rw,errors=remount-ro 0 1" >"$1/etc/fstab"' \
+        bookworm "$dir" "${PI_IMAGE_MIRRORS[@]}"
+}
+
+# in_rootfs DIR COMMAND...: runs COMMAND chrooted into DIR, as root, with
+# /proc, /sys and /dev.
+in_rootfs() {
+    local dir=$1
+    shift
+    as_arm_root bash -c '
+        dir=$0; shift
+        mount -t proc proc "$dir/proc" && mount --rbind /sys "$dir/sys" &&
+            mount --rbind /dev "$dir/dev" || exit 1
+        chroot "$dir" "$@"' "$dir" "$@"
+}
+
+# sd_image ROOTFS OUT: an ext4 file system of ROOTFS, PI_IMAGE_SIZE bytes
+# (sparse), the whole card without a partition table (root=/dev/mmcblk0).
+sd_image() {
+    rm -f "$2" && truncate -s "$PI_IMAGE_SIZE" "$2" &&
+        mke2fs -q -t ext4 -L pi-root -d "$1" "$2"
+}
