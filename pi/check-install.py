@@ -11,14 +11,11 @@ import os
 import re
 import sys
 
-from screen import DIAL_COLOURS, Screen, dark_pixels, find_buttons
+from screen import Screen, dark_pixels, dial_faces, find_buttons
 
 USER = "_randomdial"
 PROGRAM = "/usr/bin/gui_1280_400_random_dial"
 UNIT = "gui-1280-400-random-dial.service"
-# A dial face shows its colour over thousands of pixels; the console's text
-# never has these colours.
-MIN_FACE_PIXELS = 500
 # A label of two Chinese characters at the form's point size has a few
 # hundred pixels of strokes; a blank button none.
 MIN_LABEL_PIXELS = 40
@@ -60,10 +57,10 @@ def dashboard_on(path, what):
         check(False, f"{what}: a screenshot was taken")
         return
     screen = Screen(path)
-    counts = {name: screen.count(colour) for name, colour in DIAL_COLOURS.items()}
-    check(all(n >= MIN_FACE_PIXELS for n in counts.values()),
-          f"{what}: the three dial colours are on the screen ("
-          + ", ".join(f"{name} {n} px" for name, n in counts.items()) + ")")
+    faces = dial_faces(screen)
+    check(all(ok for _, ok in faces.values()),
+          f"{what}: the three dials' faces in their colours ("
+          + ", ".join(f"{name} {seen}" for name, (seen, _) in faces.items()) + ")")
     buttons = find_buttons(screen)
     labels = [dark_pixels(screen, box) for box in buttons]
     check(len(buttons) == 2 and all(n >= MIN_LABEL_PIXELS for n in labels),
@@ -163,10 +160,9 @@ def purged(d):
     check(w is not None and w[1:] == ["none"], "next boot: no dashboard process")
     path = os.path.join(d, "purged.ppm")
     if os.path.exists(path):
-        screen = Screen(path)
-        counts = {name: screen.count(colour) for name, colour in DIAL_COLOURS.items()}
-        check(all(n < MIN_FACE_PIXELS for n in counts.values()),
-              "next boot: no dashboard on the screen (" + ", ".join(f"{k} {v} px" for k, v in counts.items()) + ")")
+        faces = dial_faces(Screen(path))
+        check(not any(ok for _, ok in faces.values()),
+              "next boot: no dial on the screen (" + ", ".join(f"{k} {v[0]}" for k, v in faces.items()) + ")")
     else:
         check(False, "next boot: a screenshot was taken")
 

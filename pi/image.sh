@@ -25,7 +25,7 @@ as_arm_root() {
     local sync status
     sync=$(mktemp -d) || return 1
     # The child waits until its ids are mapped, which only the parent can do.
-    unshare --user --mount --pid --fork --mount-proc -- bash -c '
+    unshare --user --mount --pid --fork --mount-proc --kill-child -- bash -c '
         touch "$0/unshared"
         while [ -z "$(cat /proc/self/uid_map)" ]; do sleep 0.05; done
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || exit 1
@@ -57,6 +57,21 @@ echo 'SUBSYSTEM=="gpio", KERNEL=="gpiochip*", GROUP="gpio", MODE="0660"' >"\$1$P
 EOF
 }
 
+# The initramfs holds what mounts the root from the SD card and nothing else
+# (the default, every storage and network driver, takes many minutes to pack
+# under qemu-arm-static): the Pi 2B's SD host (bcm2835, "sdhost") and ext4.
+pi_initramfs_hook() {
+    cat <<'EOF'
+mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/etc/initramfs-tools/hooks"
+echo MODULES=list >"$1/etc/initramfs-tools/conf.d/sd-root"
+printf '%s\n' '#!/bin/sh' '[ "$1" = prereqs ] && exit 0' \
+    '. /usr/share/initramfs-tools/hook-functions' \
+    'manual_add_modules crc32c_generic' 'force_load bcm2835' 'force_load ext4' \
+    >"$1/etc/initramfs-tools/hooks/sd-root"
+chmod 0755 "$1/etc/initramfs-tools/hooks/sd-root"
+EOF
+}
+
 # deb_depends DEB: the packages its Depends name (first of alternatives).
 deb_depends() {
     dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep -v '^$'
@@ -68,12 +83,14 @@ build_base_rootfs() {
     local dir=$1
     shift
     rm -rf "$dir" && mkdir -p "$(dirname "$dir")" || return 1
-    local hook
-    hook=$(pi_standins_hook)
+    local standins initramfs
+    standins=$(pi_standins_hook)
+    initramfs=$(pi_initramfs_hook)
     as_arm_root mmdebstrap --mode=root --arch=armhf --variant=apt \
         --include="$(echo "$@" | tr ' ' ',')" \
         --aptopt='APT::Sandbox::User "root"' \
-        --customize-hook="$hook" \
+        --setup-hook="$initramfs" \
+        --customize-hook="$standins" \
         --customize-hook='echo pi2b >"$1/etc/hostname"' \
         --customize-hook='echo "/dev/mmcblk0 / ext4 rw,errors=remount-ro 0 1" >"$1/etc/fstab"' \
         bookworm "$dir" "${PI_IMAGE_MIRRORS[@]}"

@@ -1,12 +1,21 @@
 """Screenshots of the emulated Raspberry Pi (QEMU's screendump, binary PPM)
 and what the checks look for in them."""
 
-# The dial faces' colours (the dashboard's palettes).
-DIAL_COLOURS = {
-    "grey dial": (85, 87, 83),
-    "blue dial": (32, 74, 135),
-    "yellow dial": (237, 212, 0),
+import colorsys
+
+# The dials' palette colours and the middles of their faces (the form's
+# geometry: the window fills the screen, the central widget at its top left).
+# The style shades a face from its palette colour, lighter towards the
+# middle, so a face is told by the colour's hue (and a grey by having none).
+DIALS = {
+    "dial (grey)": ((85, 87, 83), (115, 125)),
+    "dial_2 (blue)": ((32, 74, 135), (565, 125)),
+    "dial_3 (yellow)": ((237, 212, 0), (345, 275)),
 }
+FACE_RADIUS = 45
+MAX_HUE_OFF = 10 / 360
+GREY_SATURATION = 0.15
+
 # Where the buttons are: the form puts both at x 1120 .. 1208.
 BUTTON_X = (1120, 1209)
 
@@ -34,16 +43,41 @@ class Screen:
         i = 3 * (y * self.width + x)
         return tuple(self.pixels[i:i + 3])
 
-    def count(self, colour, tolerance=0):
-        """Pixels within TOLERANCE of COLOUR on every channel."""
-        n = 0
-        px = self.pixels
-        r, g, b = colour
-        for i in range(0, len(px), 3):
-            if abs(px[i] - r) <= tolerance and abs(px[i + 1] - g) <= tolerance \
-                    and abs(px[i + 2] - b) <= tolerance:
-                n += 1
-        return n
+
+
+def hue_saturation(rgb):
+    h, _, s = colorsys.rgb_to_hls(*(c / 255 for c in rgb))
+    return h, s
+
+
+def face(screen, middle):
+    """The median colour of a face: each channel's median over a disc."""
+    cx, cy = middle
+    pixels = [screen.pixel(x, y)
+              for y in range(cy - FACE_RADIUS, cy + FACE_RADIUS + 1)
+              for x in range(cx - FACE_RADIUS, cx + FACE_RADIUS + 1)
+              if (x - cx) ** 2 + (y - cy) ** 2 <= FACE_RADIUS ** 2]
+    return tuple(sorted(p[c] for p in pixels)[len(pixels) // 2] for c in range(3))
+
+
+def face_matches(seen, palette):
+    """Whether a face's colour is the palette colour shaded: the same hue,
+    and as grey (a tint, not the pure grey of the window) or as coloured."""
+    hue, saturation = hue_saturation(seen)
+    want_hue, want_saturation = hue_saturation(palette)
+    off = min(abs(hue - want_hue), 1 - abs(hue - want_hue))
+    if want_saturation < GREY_SATURATION:
+        return off <= MAX_HUE_OFF and 0.02 <= saturation < GREY_SATURATION
+    return off <= MAX_HUE_OFF and saturation >= 0.3
+
+
+def dial_faces(screen):
+    """{dial: (median colour, matches)} for the three dials."""
+    out = {}
+    for name, (palette, middle) in DIALS.items():
+        seen = face(screen, middle)
+        out[name] = (seen, face_matches(seen, palette))
+    return out
 
 
 def find_buttons(screen):
