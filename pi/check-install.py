@@ -106,6 +106,9 @@ def installed(d, max_up_s):
     check(len(values) >= 4 and alternating,
           f"the kernel's trace: pin 40 (global 2015) set {len(values)} times, alternating")
 
+    pin_lines = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if "pin 40" in " ".join(w)]
+    check(not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")
+
     killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
     gap = float(restarted[1]) - float(killed[1]) if killed and restarted else None
     check(gap is not None and gap <= 10,

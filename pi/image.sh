@@ -102,7 +102,7 @@ in_rootfs() {
     local dir=$1
     shift
     as_arm_root bash -c '
-        dir=$0; shift
+        dir=$0
         mount -t proc proc "$dir/proc" && mount --rbind /sys "$dir/sys" &&
             mount --rbind /dev "$dir/dev" || exit 1
         chroot "$dir" "$@"' "$dir" "$@"
