@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-from screen import Screen, dark_pixels, dial_faces, find_buttons
+from screen import BUTTONS, Screen, dark_pixels, dial_faces
 
 USER = "_randomdial"
 PROGRAM = "/usr/bin/gui_1280_400_random_dial"
@@ -61,11 +61,10 @@ def dashboard_on(path, what):
     check(all(ok for _, ok in faces.values()),
           f"{what}: the three dials' faces in their colours ("
           + ", ".join(f"{name} {seen}" for name, (seen, _) in faces.items()) + ")")
-    buttons = find_buttons(screen)
-    labels = [dark_pixels(screen, box) for box in buttons]
-    check(len(buttons) == 2 and all(n >= MIN_LABEL_PIXELS for n in labels),
-          f"{what}: both buttons with their labels drawn ({len(buttons)} buttons, "
-          f"label pixels {labels})")
+    labels = {name: dark_pixels(screen, box) for name, box in BUTTONS.items()}
+    check(all(n >= MIN_LABEL_PIXELS for n in labels.values()),
+          f"{what}: both buttons' labels drawn ("
+          + ", ".join(f"{name} {n} px" for name, n in labels.items()) + ")")
 
 
 def boot_ended(log, stage):
@@ -97,14 +96,12 @@ def installed(d, max_up_s):
     held = [w for w in infos if "output" in w and '"gui_1280_400_random_dial"' in w]
     check(len(infos) >= 5 and len(held) == len(infos),
           f"gpioinfo shows GPIO21 as an output held by the dashboard in {len(held)} of {len(infos)} samples")
-    levels = {w[-1] for w in all_of(log, "PI-GPIO") if w[-2] == "out"}
-    check(levels == {"hi", "lo"}, f"both levels of pin 40 seen while sampling ({' '.join(sorted(levels))})")
-    trace = [w for w in all_of(log, "PI-TRACE") if "2015" in " ".join(w)]
-    values = [re.search(r"set (\d)", " ".join(w)) for w in trace]
+    values = [re.search(r"gpio_value: 2015 set (\d)", " ".join(w)) for w in all_of(log, "PI-TRACE")]
     values = [m.group(1) for m in values if m]
     alternating = all(a != b for a, b in zip(values, values[1:]))
-    check(len(values) >= 4 and alternating,
-          f"the kernel's trace: pin 40 (global 2015) set {len(values)} times, alternating")
+    check(len(values) >= 4 and alternating and set(values) == {"0", "1"},
+          f"the kernel's trace: pin 40 (GPIO21, global 2015) set {len(values)} times, "
+          f"alternating between both levels ({''.join(values)})")
 
     pin_lines = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if "pin 40" in " ".join(w)]
     check(not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")

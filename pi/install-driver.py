@@ -5,8 +5,8 @@
 
 Follows the board's console and answers the test harness's markers through
 QEMU's monitor (QMP): "PI-SHOT NAME" saves a screenshot as DIR/NAME.ppm;
-"PI-CLICK pushButton_2" clicks the Close button with the emulated USB tablet,
-found on the latest screenshot. Ends at PI-END or when QEMU goes.
+"PI-CLICK pushButton_2" clicks the middle of the Close button with the
+emulated USB tablet. Ends at PI-END or when QEMU goes.
 """
 import json
 import os
@@ -14,7 +14,7 @@ import socket
 import sys
 import time
 
-from screen import Screen, find_buttons
+from screen import BUTTONS
 
 WIDTH, HEIGHT = 1280, 400
 
@@ -64,7 +64,6 @@ def click(qmp, x, y):
 
 def main(socket_path, log_path, out_dir):
     qmp = Qmp(socket_path)
-    last_shot = None
     pending = b""
     with open(log_path, "rb") as log:
         while True:
@@ -77,15 +76,11 @@ def main(socket_path, log_path, out_dir):
             for raw in lines:
                 words = raw.decode(errors="replace").strip().split()
                 if len(words) >= 2 and words[0] == "PI-SHOT":
-                    last_shot = os.path.join(out_dir, words[1] + ".ppm")
-                    qmp.command("screendump", filename=os.path.abspath(last_shot))
-                    print("screenshot", last_shot, flush=True)
+                    shot = os.path.join(out_dir, words[1] + ".ppm")
+                    qmp.command("screendump", filename=os.path.abspath(shot))
+                    print("screenshot", shot, flush=True)
                 elif len(words) >= 2 and words[0] == "PI-CLICK" and words[1] == "pushButton_2":
-                    buttons = find_buttons(Screen(last_shot)) if last_shot else []
-                    if len(buttons) != 2:
-                        print("install-driver: the buttons are not on the latest screenshot", flush=True)
-                        continue
-                    x0, y0, x1, y1 = buttons[1]
+                    x0, y0, x1, y1 = BUTTONS["pushButton_2 (关闭)"]
                     click(qmp, (x0 + x1) // 2, (y0 + y1) // 2)
                     print("clicked Close at", (x0 + x1) // 2, (y0 + y1) // 2, flush=True)
                 elif words and words[0] == "PI-END":

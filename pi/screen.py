@@ -16,8 +16,11 @@ FACE_RADIUS = 45
 MAX_HUE_OFF = 10 / 360
 GREY_SATURATION = 0.15
 
-# Where the buttons are: the form puts both at x 1120 .. 1208.
-BUTTON_X = (1120, 1209)
+# The buttons' boxes (x0, y0, x1, y1), from the form's geometry.
+BUTTONS = {
+    "pushButton (启动)": (1120, 130, 1209, 155),
+    "pushButton_2 (关闭)": (1120, 180, 1209, 205),
+}
 
 
 class Screen:
@@ -80,25 +83,9 @@ def dial_faces(screen):
     return out
 
 
-def find_buttons(screen):
-    """The buttons' boxes (x0, y0, x1, y1), top first: the runs of rows where
-    a column just inside their left edge differs from the window's
-    background just left of them."""
-    inside, outside = BUTTON_X[0] + 3, BUTTON_X[0] - 10
-    boxes, start = [], None
-    for y in range(screen.height):
-        differs = screen.pixel(inside, y) != screen.pixel(outside, y)
-        if differs and start is None:
-            start = y
-        elif not differs and start is not None:
-            if 15 <= y - start <= 40:
-                boxes.append((BUTTON_X[0], start, BUTTON_X[1], y))
-            start = None
-    return boxes
-
-
 def dark_pixels(screen, box):
-    """Pixels of a label's strokes inside a button's box (its frame left out)."""
+    """Pixels of a label's strokes inside a button's box (its frame left out):
+    the labels are black on the button's light face."""
     x0, y0, x1, y1 = box
     n = 0
     for y in range(y0 + 4, y1 - 4):
