@@ -107,7 +107,7 @@ def installed(d, max_up_s):
     check(not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")
 
     killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
-    gap = float(restarted[1]) - float(killed[1]) if killed and restarted else None
+    gap = (int(restarted[1]) - int(killed[1])) / 1000 if killed and restarted else None
     check(gap is not None and gap <= 10,
           f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
           "RestartSec 2 s, at most 10 s)")
