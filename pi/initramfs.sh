@@ -5,7 +5,11 @@
 # aarch64-linux-gnu), the one that holds its C library.
 sysroot_multiarch() {
     local libc
-    libc=$(cd "$1/lib" && ls -d */libc.so.6 | head -1) && [ -n "$libc" ] && echo "${libc%%/*}"
+    for libc in "$1"/lib/*/libc.so.6; do
+        [ -e "$libc" ] && basename "$(dirname "$libc")" && return 0
+    done
+    echo "no C library in $1/lib/*/" >&2
+    return 1
 }
 
 # needed_libraries SYSROOT FILE...: every shared library the files need,

@@ -14,19 +14,29 @@ SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev libstdc++-12-dev)
 # alternative build of libqt5gui5 and would overwrite it.
 SYSROOT_SKIP='perl|perl-base|libperl.*|python3.*|libpython3.*|dpkg|tar|cdebconf|install-info|sysvinit-utils|debconf|libdebian-installer.*|libnewt.*|libslang.*|libtextwrap.*|qt5-qmake-bin|qtbase5-dev-tools|qtchooser|xfonts-utils|libllvm.*|libz3-.*|libgl1-mesa-dri|libsensors.*|libedit.*|libasan.*|libubsan.*|libqt5gui5-gles|shared-mime-info|fontconfig'
 
-# cross_arch ARCH: sets CROSS_TRIPLET (the multiarch name), CROSS_COMPILER
-# (Debian's cross g++ package) and CROSS_QEMU (the user-mode emulator) for a
-# Debian architecture.
+# cross_arch ARCH: sets CROSS_TRIPLET (the multiarch name) and CROSS_COMPILER
+# (Debian's cross g++ package) for a Debian architecture.
 cross_arch() {
     case $1 in
-    armhf) CROSS_TRIPLET=arm-linux-gnueabihf CROSS_QEMU=qemu-arm-static ;;
-    arm64) CROSS_TRIPLET=aarch64-linux-gnu CROSS_QEMU=qemu-aarch64-static ;;
+    armhf) CROSS_TRIPLET=arm-linux-gnueabihf ;;
+    arm64) CROSS_TRIPLET=aarch64-linux-gnu ;;
     *)
         echo "$(basename "$0"): no cross build for '$1'; choose armhf or arm64" >&2
         return 1
         ;;
     esac
     CROSS_COMPILER=g++-$CROSS_TRIPLET
+}
+
+# cross_build_dir DIR: DIR as a build directory for cmake/cross-toolchain.cmake.
+# CMake reads a build directory's toolchain file again on every configure, so
+# one set up with another (an older checkout's armhf-toolchain.cmake) is
+# started afresh.
+cross_build_dir() {
+    local cache=$1/CMakeCache.txt
+    if [ -f "$cache" ] && ! grep -qxE "CMAKE_TOOLCHAIN_FILE:[A-Z]+=$PWD/cmake/cross-toolchain.cmake" "$cache"; then
+        rm -rf "$1"
+    fi
 }
 
 # enable_downloads ARCH: makes apt able to fetch ARCH packages. Only the
