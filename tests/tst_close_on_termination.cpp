@@ -91,9 +91,12 @@ void TestCloseOnTermination::programEndsWithZero()
     dashboard.start(DASHBOARD_EXECUTABLE, QStringList());
     QVERIFY2(dashboard.waitForStarted(), qPrintable(dashboard.errorString()));
 
+    // kill() with 0 or -1 would signal far more than the dashboard.
+    const qint64 pid = dashboard.processId();
+    QVERIFY2(pid > 0, "no process id for the dashboard");
     // From then on the signal closes the window, however early it comes.
-    QTRY_VERIFY_WITH_TIMEOUT(catches(dashboard.processId(), signal), 15'000);
-    ::kill(pid_t(dashboard.processId()), signal);
+    QTRY_VERIFY_WITH_TIMEOUT(catches(pid, signal), 15'000);
+    ::kill(pid_t(pid), signal);
     // Closing and joining takes milliseconds; the bound is for a loaded machine.
     QVERIFY(dashboard.waitForFinished(10'000));
     QCOMPARE(dashboard.exitStatus(), QProcess::NormalExit);
