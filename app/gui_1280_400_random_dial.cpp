@@ -1,3 +1,4 @@
+#include "ui/dashboard_style.h"
 #include "ui/ui_mainwindow.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 
+    // Before the QApplication, which applies a style the user asks for over it.
+    const DashboardStyle style;
     QApplication application(argc, argv);
     QMainWindow window;
     // Declared last so that it goes first: the workers are stopped and joined

@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -58,10 +59,13 @@ class TestCachedDialStyle : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void looksLikeTheBaseStyle_data();
     void looksLikeTheBaseStyle();
     void followsAChangedPalette();
     void leavesWhatItCannotMatchToTheBaseStyle();
+    void dashboardDialsLookLikeTheApplicationStyle_data();
+    void dashboardDialsLookLikeTheApplicationStyle();
 
 private:
     // The dial as its parent shows it: parent background, face and knob.
@@ -71,9 +75,10 @@ private:
         return dial->parentWidget()->grab(dial->geometry()).toImage();
     }
 
-    // The styles outlive the dashboard's dials, which use them.
-    std::unique_ptr<QStyle> fusion_;
-    std::unique_ptr<QStyle> cached_;
+    // Each style Qt offers, by its key, as itself and under the cache. The
+    // styles outlive the dashboard's dials, which use them.
+    std::map<QString, std::unique_ptr<QStyle>> plain_;
+    std::map<QString, std::unique_ptr<QStyle>> cached_;
     std::unique_ptr<TestDashboard> d_;
 };
 
@@ -84,12 +89,22 @@ void TestCachedDialStyle::initTestCase()
     QVERIFY(d_->quietSensors());
     d_->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d_->window));
-    fusion_.reset(QStyleFactory::create("fusion"));
-    cached_ = std::make_unique<CachedDialStyle>();
+    for (const QString &key : QStyleFactory::keys()) {
+        plain_[key].reset(QStyleFactory::create(key));
+        cached_[key] = std::make_unique<CachedDialStyle>(QStyleFactory::create(key));
+    }
+    QVERIFY(plain_.count("Fusion") && plain_.count("Windows"));
+}
+
+void TestCachedDialStyle::cleanup()
+{
+    if (qstrcmp(QApplication::style()->metaObject()->className(), "QFusionStyle") != 0)
+        QApplication::setStyle(QStyleFactory::create("fusion"));
 }
 
 void TestCachedDialStyle::looksLikeTheBaseStyle_data()
 {
+    QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("value");
     // Ends of each range, points between, and values that put the knob off
@@ -103,23 +118,26 @@ void TestCachedDialStyle::looksLikeTheBaseStyle_data()
         {"dial_2", {0, 1, 333, 500, 777, 998, 999}},
         {"dial_3", {0, 10, 1000, 2490, 3330, 4990, 5000}},
     };
-    for (const auto &d : dials)
-        for (int value : d.values)
-            QTest::addRow("%s=%d", d.name, value) << QString(d.name) << value;
+    for (const QString &style : QStyleFactory::keys())
+        for (const auto &d : dials)
+            for (int value : d.values)
+                QTest::addRow("%s %s=%d", qPrintable(style), d.name, value)
+                    << style << QString(d.name) << value;
 }
 
 void TestCachedDialStyle::looksLikeTheBaseStyle()
 {
+    QFETCH(QString, style);
     QFETCH(QString, name);
     QFETCH(int, value);
     auto *dial = d_->window.findChild<QDial *>(name);
     QVERIFY(dial);
     dial->setValue(value);
 
-    const QImage expected = seen(dial, fusion_.get());
+    const QImage expected = seen(dial, plain_.at(style).get());
     // A look's first paint is the base style's own; the second is cached.
-    seen(dial, cached_.get());
-    const QImage actual = seen(dial, cached_.get());
+    seen(dial, cached_.at(style).get());
+    const QImage actual = seen(dial, cached_.at(style).get());
     QCOMPARE(actual.size(), dial->size());
     const Difference d = compare(expected, actual);
     QVERIFY2(closeEnough(d), qPrintable(describe(d)));
@@ -127,29 +145,62 @@ void TestCachedDialStyle::looksLikeTheBaseStyle()
 
 void TestCachedDialStyle::followsAChangedPalette()
 {
+    QStyle *fusion = plain_.at("Fusion").get();
+    QStyle *cached = cached_.at("Fusion").get();
     auto *dial = d_->window.findChild<QDial *>("dial_2");
     dial->setValue(250);
-    seen(dial, cached_.get());
-    seen(dial, cached_.get());
+    seen(dial, cached);
+    seen(dial, cached);
 
     QPalette red = dial->palette();
     red.setColor(QPalette::Button, QColor(200, 30, 30));
     dial->setPalette(red);
-    seen(dial, cached_.get());
-    const Difference d = compare(seen(dial, fusion_.get()), seen(dial, cached_.get()));
+    seen(dial, cached);
+    const Difference d = compare(seen(dial, fusion), seen(dial, cached));
     QVERIFY2(closeEnough(d), qPrintable(describe(d)));
 }
 
 void TestCachedDialStyle::leavesWhatItCannotMatchToTheBaseStyle()
 {
+    QStyle *fusion = plain_.at("Fusion").get();
     // Too small to tell the knob's travel from the face.
     QWidget parent;
     parent.resize(40, 40);
     auto *dial = new QDial(&parent);
     dial->setGeometry(5, 5, 24, 24);
     dial->setValue(30);
-    seen(dial, fusion_.get());
-    QCOMPARE(seen(dial, cached_.get()), seen(dial, fusion_.get()));
+    seen(dial, fusion);
+    QCOMPARE(seen(dial, cached_.at("Fusion").get()), seen(dial, fusion));
+}
+
+void TestCachedDialStyle::dashboardDialsLookLikeTheApplicationStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+void TestCachedDialStyle::dashboardDialsLookLikeTheApplicationStyle()
+{
+    // The platform's choice of style here is Fusion; the dashboard's dials
+    // must follow the application's style instead.
+    QFETCH(QString, style);
+    QApplication::setStyle(QStyleFactory::create(style));
+    TestDashboard dashboard;
+    QVERIFY(dashboard.quietSensors());
+    dashboard.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dashboard.window));
+
+    for (QDial *dial : {dashboard.form.dial, dashboard.form.dial_2, dashboard.form.dial_3}) {
+        dial->setValue(dial->maximum() / 3);
+        const auto shown = [dial] {
+            return dial->parentWidget()->grab(dial->geometry()).toImage();
+        };
+        shown();
+        const QImage actual = shown();
+        const Difference d = compare(seen(dial, plain_.at(style).get()), actual);
+        QVERIFY2(closeEnough(d), qPrintable(dial->objectName() + ": " + describe(d)));
+    }
 }
 
 QTEST_MAIN(TestCachedDialStyle)

@@ -4,6 +4,7 @@
 #include <QLCDNumber>
 #include <QLinearGradient>
 #include <QPointer>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include <algorithm>
@@ -60,6 +61,7 @@ private slots:
     void paintsAsQLCDNumberDoes();
 
 private:
+    static void addRows(const QString &style);
     // Paints the panel into an image, then runs the event loop once, as
     // between frames.
     QImage frame()
@@ -77,6 +79,10 @@ private:
 
 void TestLcdDigitCache::init()
 {
+    // What the twin draws with is the application's style: each one Qt offers.
+    QFETCH(QString, style);
+    QApplication::setStyle(QStyleFactory::create(style));
+
     // A background that changes from pixel to pixel: glyphs must blend
     // over whatever is behind them, not carry a background of their own.
     panel_ = std::make_unique<QWidget>();
@@ -119,70 +125,79 @@ void TestLcdDigitCache::cleanup()
 
 void TestLcdDigitCache::paintsAsQLCDNumberDoes_data()
 {
+    QTest::addColumn<QString>("style");
     QTest::addColumn<Step>("before"); // shown and painted before...
     QTest::addColumn<Step>("after");  // ...this, after which the readout is compared
     QTest::addColumn<bool>("cached"); // whether the cache paints it, not QLCDNumber
+    for (const QString &style : QStyleFactory::keys())
+        addRows(style);
+}
+
+void TestLcdDigitCache::addRows(const QString &style)
+{
+    const auto row = [&style](const char *name) -> QTestData & {
+        return QTest::addRow("%s: %s", qPrintable(style), name) << style;
+    };
 
     const auto show = [](int n) { return [n](QLCDNumber *r) { r->display(n); }; };
     const Step nothing = [](QLCDNumber *) {};
 
     for (int n : {0, 7, 42, 100, 999, 1000, 12345, 99999})
-        QTest::addRow("%d", n) << Step(show(n)) << nothing << true;
+        row(qPrintable(QString::number(n))) << Step(show(n)) << nothing << true;
 
-    QTest::newRow("overflow keeps the digits before")
-        << Step(show(42)) << Step(show(123456)) << false;
-    QTest::newRow("negative") << Step(show(-42)) << nothing << false;
-    QTest::newRow("fraction") << Step([](QLCDNumber *r) { r->display(3.5); }) << nothing << false;
-    QTest::newRow("minus zero") << Step([](QLCDNumber *r) { r->display(-0.0); }) << nothing
-                                << false;
-    QTest::newRow("hex") << Step([](QLCDNumber *r) {
+    row("overflow keeps the digits before") << Step(show(42)) << Step(show(123456)) << false;
+    row("negative") << Step(show(-42)) << nothing << false;
+    row("fraction") << Step([](QLCDNumber *r) { r->display(3.5); }) << nothing << false;
+    row("minus zero") << Step([](QLCDNumber *r) { r->display(-0.0); }) << nothing << false;
+    row("hex") << Step([](QLCDNumber *r) {
         r->setHexMode();
         r->display(255);
-    }) << nothing << false;
-    QTest::newRow("overflow between paints") << Step(show(1000)) << Step([](QLCDNumber *r) {
+    }) << nothing
+               << false;
+    row("overflow between paints") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->setDigitCount(4);
         r->display(10100);
         r->setDigitCount(5);
     }) << false;
-    QTest::newRow("fewer digits, then more") << Step(show(12345)) << Step([](QLCDNumber *r) {
+    row("fewer digits, then more") << Step(show(12345)) << Step([](QLCDNumber *r) {
         r->setDigitCount(3);
         r->repaint();
         r->setDigitCount(5);
     }) << false;
-    QTest::newRow("framed") << Step(show(42))
-                            << Step([](QLCDNumber *r) { r->setFrameShape(QFrame::StyledPanel); })
-                            << false;
+    row("framed") << Step(show(42))
+                  << Step([](QLCDNumber *r) { r->setFrameShape(QFrame::StyledPanel); }) << false;
 
-    QTest::newRow("style sheet border") << Step(show(1000)) << Step([](QLCDNumber *r) {
+    row("style sheet border") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->setStyleSheet("color: rgb(46, 52, 54); border: 3px solid red;");
     }) << false;
-    QTest::newRow("parent's style sheet") << Step(show(1000)) << Step([](QLCDNumber *r) {
+    row("parent's style sheet") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->parentWidget()->setStyleSheet("QLCDNumber { border: 2px solid blue; }");
     }) << false;
 
     // Changes after the glyphs are known, which the cache must follow.
-    QTest::newRow("resized") << Step(show(1000)) << Step([](QLCDNumber *r) {
+    row("resized") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->resize(180, 70);
         r->display(908);
     }) << true;
-    QTest::newRow("palette") << Step(show(1000)) << Step([](QLCDNumber *r) {
+    row("palette") << Step(show(1000)) << Step([](QLCDNumber *r) {
         QPalette palette = r->palette();
         palette.setColor(QPalette::Light, QColor(240, 160, 40));
         palette.setColor(QPalette::Dark, QColor(90, 20, 120));
         r->setPalette(palette);
     }) << true;
-    QTest::newRow("style sheet") << Step(show(1000)) << Step([](QLCDNumber *r) {
-        r->setStyleSheet("color: rgb(200, 30, 30);");
-    }) << true;
-    QTest::newRow("filled segments")
-        << Step(show(1000)) << Step([](QLCDNumber *r) { r->setSegmentStyle(QLCDNumber::Filled); })
-        << true;
-    QTest::newRow("flat segments")
-        << Step(show(1000)) << Step([](QLCDNumber *r) { r->setSegmentStyle(QLCDNumber::Flat); })
-        << true;
-    QTest::newRow("large decimal point")
-        << Step(show(1000)) << Step([](QLCDNumber *r) { r->setSmallDecimalPoint(false); }) << true;
-    QTest::newRow("more digits, then a value") << Step(show(1000)) << Step([](QLCDNumber *r) {
+    row("style sheet") << Step(show(1000))
+                       << Step([](QLCDNumber *r) { r->setStyleSheet("color: rgb(200, 30, 30);"); })
+                       << true;
+    row("filled segments") << Step(show(1000))
+                           << Step([](QLCDNumber *r) { r->setSegmentStyle(QLCDNumber::Filled); })
+                           << true;
+    row("flat segments") << Step(show(1000))
+                         << Step([](QLCDNumber *r) { r->setSegmentStyle(QLCDNumber::Flat); })
+                         << true;
+    row("large decimal point") << Step(show(1000))
+                               << Step([](QLCDNumber *r) { r->setSmallDecimalPoint(false); })
+                               << true;
+    row("more digits, then a value") << Step(show(1000)) << Step([](QLCDNumber *r) {
         r->setDigitCount(7);
         r->repaint();
         r->display(2048);

@@ -87,7 +87,7 @@ QColor knobColour(const QStyleOptionSlider &dial)
 }
 } // namespace
 
-CachedDialStyle::CachedDialStyle() = default;
+CachedDialStyle::CachedDialStyle(QStyle *base) : QProxyStyle(base) {}
 
 void CachedDialStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                          QPainter *painter, const QWidget *widget) const
@@ -119,9 +119,8 @@ void CachedDialStyle::drawComplexControl(ComplexControl control, const QStyleOpt
 
 bool CachedDialStyle::canDraw(const QStyleOptionSlider &dial, const QPainter &painter) const
 {
-    // Both styles draw dials with the same code; others have their own look.
-    const char *base = baseStyle()->metaObject()->className();
-    if (qstrcmp(base, "QFusionStyle") != 0 && qstrcmp(base, "QWindowsStyle") != 0)
+    // Fusion itself, not a style derived from it that may draw dials its own way.
+    if (qstrcmp(baseStyle()->metaObject()->className(), "QFusionStyle") != 0)
         return false;
     if (dial.rect.topLeft() != QPoint(0, 0) || dial.rect.isEmpty())
         return false;

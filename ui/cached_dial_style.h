@@ -8,24 +8,26 @@
 
 class QStyleOptionSlider;
 
-// Draws dials as Qt's Fusion and Windows styles do, for a fraction of the
-// cost. Those styles draw a dial as a face that never moves (notches and a
-// shaded disc) and a knob that travels round it, a radially shaded,
-// antialiased ellipse that costs more to draw than the rest of the dashboard
-// together. Here the base style draws each face once, and it is kept; the
-// knob is kept as a small image for each eighth of a pixel it can be offset
-// by. A frame then costs two image blits and one short line.
+// Draws dials as Qt's Fusion style does, for a fraction of the cost. Fusion
+// draws a dial as a face that never moves (notches and a shaded disc) and a
+// knob that travels round it, a radially shaded, antialiased ellipse that
+// costs more to draw than the rest of the dashboard together. Here the base
+// style draws each face once, and it is kept; the knob is kept as a small
+// image for each eighth of a pixel it can be offset by. A frame then costs
+// two image blits and one short line.
 //
-// Anything this cannot reproduce (another base style, a scaled or high-DPI
+// Anything this cannot reproduce (any other base style, a scaled or high-DPI
 // painter, a dial too small to tell its knob from its face) is left to the
-// base style.
+// base style. Other styles' faces are no still background: the Windows
+// style, for one, draws its pointer on the face.
 class CachedDialStyle : public QProxyStyle
 {
     Q_OBJECT
 
 public:
-    // The base is the application's default style, as for QProxyStyle.
-    CachedDialStyle();
+    // Takes ownership of the base, as QProxyStyle does. Given none,
+    // QProxyStyle picks one by the platform, not the application's style.
+    explicit CachedDialStyle(QStyle *base);
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget = nullptr) const override;

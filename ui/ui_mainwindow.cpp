@@ -5,7 +5,7 @@
 #include "ui/lcd_digit_cache.h"
 #include "ui/repaint_pacer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDial>
 #include <QFont>
 #include <QLCDNumber>
@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtGlobal>
 
 namespace {
@@ -134,10 +136,14 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     // Values are applied as they arrive; the screen is redrawn once a frame,
     // the dials from a kept face and knob, the readout from kept digits.
     new RepaintPacer(MainWindow);
-    auto *dialStyle = new CachedDialStyle;
-    dialStyle->setParent(MainWindow);
-    for (QDial *gauge : {dial, dial_2, dial_3})
-        gauge->setStyle(dialStyle);
+    // Over a style of the application's own kind; where none can be made
+    // (an application style sheet, say) the dials keep the application's.
+    if (QStyle *base = QStyleFactory::create(QApplication::style()->objectName())) {
+        auto *dialStyle = new CachedDialStyle(base);
+        dialStyle->setParent(MainWindow);
+        for (QDial *gauge : {dial, dial_2, dial_3})
+            gauge->setStyle(dialStyle);
+    }
     new LcdDigitCache(lcdNumber);
 }
 
