@@ -8,6 +8,26 @@
 # a busy host as on an idle one.
 PI_ICOUNT_SHIFT=1
 
+# board_tree WORK: unpacks Debian's armmp kernel and busybox-static (armhf)
+# into WORK/board-<kernel package>, once per kernel version, and prints that
+# directory.
+board_tree() {
+    local work=$1 kernel_pkg board deb
+    kernel_pkg=$(apt-cache depends linux-image-armmp:armhf | sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
+    [ -n "$kernel_pkg" ] || { echo "no linux-image-armmp:armhf in the package index" >&2; return 1; }
+    board=$work/board-${kernel_pkg%%:*}
+    if [ ! -f "$board/.complete" ]; then
+        mkdir -p "$work/debs" && rm -rf "$board" && mkdir -p "$board" || return 1
+        (cd "$work/debs" && apt-get -q -o APT::Sandbox::User=root download "$kernel_pkg" busybox-static:armhf >&2) ||
+            { echo "download of the armhf kernel and busybox failed" >&2; return 1; }
+        for deb in "$work"/debs/"${kernel_pkg%%:*}"_*.deb "$work"/debs/busybox-static_*.deb; do
+            dpkg-deb -x "$deb" "$board" || return 1
+        done
+        touch "$board/.complete"
+    fi
+    echo "$board"
+}
+
 # framebuffer_dtb DTB OUT: the board's device tree with the framebuffer that
 # QEMU's raspi2b scans out (set to 1280 x 400 x 32 by boot_dashboard), as a
 # simple-framebuffer: Debian's kernel has no driver that asks the firmware

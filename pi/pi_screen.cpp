@@ -14,10 +14,12 @@
 // Positions come from the form itself, so they cannot drift from it.
 
 #include "bench/stop_sensors.h"
+#include "ui/dashboard_style.h"
 #include "ui/lcd_digit_cache.h"
 #include "ui/ui_mainwindow.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDial>
 #include <QElapsedTimer>
 #include <QFile>
@@ -142,6 +144,7 @@ struct Reading
     QStringList faults;
     Match readout, dial, dial2, dial3;
     int startOff = 0, closeOff = 0;
+    QString boxesOff; // pixels off the labels drawn as boxes
     QString faces;
 };
 
@@ -154,54 +157,82 @@ Reading read(Reference &ref, const QString &file)
     r.file = file;
     QImage screen(file);
     if (screen.size() != kScreen) {
-        r.faults << QString("%1 is not a %2 x %3 screenshot").arg(file).arg(kScreen.width()).arg(kScreen.height());
+        r.faults << QString("%1 is not a %2 x %3 screenshot")
+                        .arg(file)
+                        .arg(kScreen.width())
+                        .arg(kScreen.height());
         return r;
     }
     screen = screen.convertToFormat(QImage::Format_RGB32);
     Ui_MainWindow &f = ref.form;
 
-    // The dials' faces, at their middles (a knob never covers it).
+    // The dials' faces: the style shades each from its palette's Button
+    // colour, lighter towards the middle, so a face is told by that colour's
+    // hue (or, for grey, by having none).
     for (QDial *d : {f.dial, f.dial_2, f.dial_3}) {
-        const QPoint middle = ref.area(d).center();
-        const QRgb seen = screen.pixel(middle), wanted = ref.window.grab(QRect(middle, QSize(1, 1))).toImage().pixel(0, 0);
-        r.faces += QString(" %1 (%2,%3,%4)").arg(d->objectName()).arg(qRed(seen)).arg(qGreen(seen)).arg(qBlue(seen));
-        if (qAbs(qRed(seen) - qRed(wanted)) > 16 || qAbs(qGreen(seen) - qGreen(wanted)) > 16 ||
-            qAbs(qBlue(seen) - qBlue(wanted)) > 16)
-            r.faults << QString("%1's face is (%2,%3,%4), not (%5,%6,%7)")
+        const QColor button = d->palette().color(QPalette::Button);
+        const QColor seen = QColor(screen.pixel(ref.area(d).center())).toHsv();
+        const bool grey = button.hsvSaturationF() < 0.15;
+        const int hueOff = qAbs(seen.hsvHue() - button.hsvHue());
+        const bool ok = grey ? seen.hsvSaturationF() < 0.15
+                             : seen.hsvSaturationF() > 0.3 && qMin(hueOff, 360 - hueOff) <= 12;
+        r.faces += QString(" %1 (%2,%3,%4)")
+                       .arg(d->objectName())
+                       .arg(seen.red())
+                       .arg(seen.green())
+                       .arg(seen.blue());
+        if (!ok)
+            r.faults << QString("%1's face (%2,%3,%4) is no shade of (%5,%6,%7)")
                             .arg(d->objectName())
-                            .arg(qRed(seen)).arg(qGreen(seen)).arg(qBlue(seen))
-                            .arg(qRed(wanted)).arg(qGreen(wanted)).arg(qBlue(wanted));
+                            .arg(seen.red())
+                            .arg(seen.green())
+                            .arg(seen.blue())
+                            .arg(button.red())
+                            .arg(button.green())
+                            .arg(button.blue());
     }
 
-    r.readout = bestValue(ref, screen, f.lcdNumber, [&](int v) { f.lcdNumber->display(v); }, range(0, 1000));
-    r.dial = bestValue(ref, screen, f.dial, [&](int v) { f.dial->setValue(v); }, range(0, 99));
-    r.dial2 = bestValue(ref, screen, f.dial_2, [&](int v) { f.dial_2->setValue(v); }, range(0, 999));
-    // The third dial shows ten times the second sensor's value.
-    r.dial3 = bestValue(ref, screen, f.dial_3, [&](int v) { f.dial_3->setValue(v); }, range(0, 5000, 10));
+    // The readout and the first sensor's dial are read: the value whose
+    // drawing the screen shows. One frame shows one value of the second
+    // sensor everywhere, so the other two dials must be drawn at the
+    // readout's value (bounded to their ranges, as the dashboard bounds it).
+    r.readout = bestValue(
+        ref, screen, f.lcdNumber, [&](int v) { f.lcdNumber->display(v); }, range(0, 1000));
+    r.dial = bestValue(
+        ref, screen, f.dial, [&](int v) { f.dial->setValue(v); }, range(0, 99));
+    const int n = r.readout.value;
+    r.dial2 =
+        bestValue(ref, screen, f.dial_2, [&](int v) { f.dial_2->setValue(v); }, {qMin(n, 999)});
+    r.dial3 = bestValue(ref, screen, f.dial_3, [&](int v) { f.dial_3->setValue(v); },
+                        {qMin(10 * n, 5000)});
     const std::pair<const char *, Match *> gauges[] = {
         {"lcdNumber", &r.readout}, {"dial", &r.dial}, {"dial_2", &r.dial2}, {"dial_3", &r.dial3}};
     for (const auto &[name, m] : gauges) {
         if (m->off > kMatchSlack)
-            r.faults << QString("%1: no value draws what the screen shows (nearest %2, %3 pixels off)")
-                            .arg(name).arg(m->value).arg(m->off);
+            r.faults << QString("%1: the screen is not the drawing of %2 (%3 pixels off)")
+                            .arg(name)
+                            .arg(m->value)
+                            .arg(m->off);
     }
-    // One frame shows one value of the second sensor everywhere; a dial
-    // step of its value moves the knob by less than a pixel, so one step
-    // either way is as good a reading.
-    const int n = r.readout.value;
-    if (qAbs(r.dial2.value - qMin(n, 999)) > 2 || qAbs(r.dial3.value - qMin(10 * n, 5000)) > 20)
-        r.faults << QString("the readout shows %1 but dial_2 %2 and dial_3 %3")
-                        .arg(n).arg(r.dial2.value).arg(r.dial3.value);
 
-    if (qEnvironmentVariableIsSet("PI_SCREEN_DUMP")) {
-        ref.draw(f.pushButton).save(file + ".start-ref.png");
-        screen.copy(ref.area(f.pushButton)).save(file + ".start.png");
-    }
     r.startOff = offPixels(screen, ref.area(f.pushButton), ref.draw(f.pushButton));
     r.closeOff = offPixels(screen, ref.area(f.pushButton_2), ref.draw(f.pushButton_2));
     if (r.startOff > kMatchSlack || r.closeOff > kMatchSlack)
         r.faults << QString("the buttons' labels are not drawn as here (%1 and %2 pixels off)")
-                        .arg(r.startOff).arg(r.closeOff);
+                        .arg(r.startOff)
+                        .arg(r.closeOff);
+    // What a label looks like when its font lacks the glyphs: boxes. The
+    // screen must be far from that, or the reference proves nothing.
+    for (QPushButton *button : {f.pushButton, f.pushButton_2}) {
+        const QString text = button->text();
+        button->setText(QString(text.size(), QChar(0xE000)));
+        const int off = offPixels(screen, ref.area(button), ref.draw(button));
+        button->setText(text);
+        r.boxesOff += QString(" %1").arg(off);
+        if (off <= kMatchSlack)
+            r.faults
+                << QString("%1's label looks like missing-glyph boxes").arg(button->objectName());
+    }
     return r;
 }
 
@@ -225,21 +256,35 @@ int checkShots(const QString &dir, const QString &firstName, const QString &seco
     Reference ref;
     const Reading a = readShot(ref, dir, firstName), b = readShot(ref, dir, secondName);
     for (const Reading &r : {a, b}) {
-        check(r.faults.isEmpty(), QString("%1: a whole dashboard frame: faces%2; readout %3, dial %4, "
-                                          "dial_2 %5, dial_3 %6 (pixels off: %7 %8 %9 %10, "
-                                          "next best %11 %12 %13 %14); labels %15 and %16 pixels off")
-                                      .arg(r.file, r.faces)
-                                      .arg(r.readout.value).arg(r.dial.value).arg(r.dial2.value).arg(r.dial3.value)
-                                      .arg(r.readout.off).arg(r.dial.off).arg(r.dial2.off).arg(r.dial3.off)
-                                      .arg(r.readout.runnerUpOff).arg(r.dial.runnerUpOff)
-                                      .arg(r.dial2.runnerUpOff).arg(r.dial3.runnerUpOff)
-                                      .arg(r.startOff).arg(r.closeOff));
+        check(r.faults.isEmpty(),
+              QString("%1: a whole dashboard frame: faces%2; readout %3, dial %4, "
+                      "dial_2 %5, dial_3 %6 (pixels off: %7 %8 %9 %10, "
+                      "next best value %11 %12); labels %13 and %14 pixels off, "
+                      "as boxes%15")
+                  .arg(r.file, r.faces)
+                  .arg(r.readout.value)
+                  .arg(r.dial.value)
+                  .arg(r.dial2.value)
+                  .arg(r.dial3.value)
+                  .arg(r.readout.off)
+                  .arg(r.dial.off)
+                  .arg(r.dial2.off)
+                  .arg(r.dial3.off)
+                  .arg(r.readout.runnerUpOff)
+                  .arg(r.dial.runnerUpOff)
+                  .arg(r.startOff)
+                  .arg(r.closeOff)
+                  .arg(r.boxesOff));
         for (const QString &fault : r.faults)
             std::printf("  %s\n", qPrintable(fault));
     }
     check(a.dial.value != b.dial.value && a.readout.value != b.readout.value,
-          QString("both sensors moved their gauges between the screenshots (dial %1 -> %2, readout %3 -> %4)")
-              .arg(a.dial.value).arg(b.dial.value).arg(a.readout.value).arg(b.readout.value));
+          QString("both sensors moved their gauges between the screenshots (dial %1 -> %2, readout "
+                  "%3 -> %4)")
+              .arg(a.dial.value)
+              .arg(b.dial.value)
+              .arg(a.readout.value)
+              .arg(b.readout.value));
     return failed ? 1 : 0;
 }
 
@@ -275,9 +320,11 @@ public:
         while (true) {
             const QJsonObject answer = next();
             if (answer.isEmpty() || answer.contains("error")) {
-                std::fprintf(stderr, "pi_screen: %s: %s\n", qPrintable(name),
-                             answer.isEmpty() ? "QEMU has gone"
-                                              : QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+                std::fprintf(
+                    stderr, "pi_screen: %s: %s\n", qPrintable(name),
+                    answer.isEmpty()
+                        ? "QEMU has gone"
+                        : QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
                 return std::nullopt;
             }
             if (answer.contains("return"))
@@ -291,7 +338,8 @@ private:
     QJsonObject next()
     {
         while (!socket_.canReadLine()) {
-            if (socket_.state() != QLocalSocket::ConnectedState || !socket_.waitForReadyRead(30'000))
+            if (socket_.state() != QLocalSocket::ConnectedState ||
+                !socket_.waitForReadyRead(30'000))
                 return {};
         }
         return QJsonDocument::fromJson(socket_.readLine()).object();
@@ -328,7 +376,8 @@ int drive(const QString &socketPath, const QString &logPath, const QString &dir)
 {
     Qmp qmp;
     if (!qmp.connect(socketPath)) {
-        std::fprintf(stderr, "pi_screen: cannot reach QEMU's monitor at %s\n", qPrintable(socketPath));
+        std::fprintf(stderr, "pi_screen: cannot reach QEMU's monitor at %s\n",
+                     qPrintable(socketPath));
         return 1;
     }
     Reference ref;
@@ -355,7 +404,8 @@ int drive(const QString &socketPath, const QString &logPath, const QString &dir)
             } else if (words.size() >= 2 && words[0] == "PI-CLICK") {
                 auto *widget = ref.window.findChild<QWidget *>(words[1]);
                 if (!widget) {
-                    std::fprintf(stderr, "pi_screen: the form has no widget %s\n", qPrintable(words[1]));
+                    std::fprintf(stderr, "pi_screen: the form has no widget %s\n",
+                                 qPrintable(words[1]));
                     return 1;
                 }
                 const QPoint at = ref.area(widget).center();
@@ -377,12 +427,15 @@ int main(int argc, char *argv[])
     // The reference is drawn off-screen, whatever display the host has.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The dashboard's own style, as its entry point chooses it.
+    const DashboardStyle style;
     QApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() == 5 && args[1] == "drive")
         return drive(args[2], args[3], args[4]);
     if (args.size() == 5 && args[1] == "check")
         return checkShots(args[2], args[3], args[4]);
-    std::fprintf(stderr, "usage: pi_screen drive QMP_SOCKET CONSOLE_LOG DIR | check DIR FIRST SECOND\n");
+    std::fprintf(stderr,
+                 "usage: pi_screen drive QMP_SOCKET CONSOLE_LOG DIR | check DIR FIRST SECOND\n");
     return 2;
 }
