@@ -1,3 +1,4 @@
+#include "ui/close_on_termination.h"
 #include "ui/dashboard_style.h"
 #include "ui/ui_mainwindow.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     const DashboardStyle style;
     QApplication application(argc, argv);
     QMainWindow window;
+    // Before the workers start; SIGTERM then ends the program as Close does.
+    const CloseOnTermination termination(&window);
     // Declared last so that it goes first: the workers are stopped and joined
     // before the window they report to is destroyed.
     Ui_MainWindow form;

@@ -136,6 +136,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     // Values are applied as they arrive; the screen is redrawn once a frame,
     // the dials from a kept face and knob, the readout from kept digits.
     new RepaintPacer(MainWindow);
+#if DASHBOARD_PAINT_CACHES
     // Over a style of the application's own kind; where none can be made
     // (an application style sheet, say) the dials keep the application's.
     if (QStyle *base = QStyleFactory::create(QApplication::style()->objectName())) {
@@ -145,6 +146,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
             gauge->setStyle(dialStyle);
     }
     new LcdDigitCache(lcdNumber);
+#endif
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
