@@ -1,5 +1,29 @@
-# Sourced by scripts/test-pi and scripts/bench-pi: the emulated Raspberry Pi
-# 2B with its framebuffer, for running the dashboard on it.
+# Sourced by the scripts of the emulated Raspberry Pis (with pi/sysroot.sh):
+# the board's kernel and busybox, from Debian's packages, and the emulated
+# Raspberry Pi 2B with its framebuffer, for running the dashboard on it.
+
+# board_tree WORK ARCH FLAVOUR: unpacks the kernel that linux-image-FLAVOUR:ARCH
+# currently stands for, with its modules and device trees, and
+# busybox-static:ARCH into WORK/board-<kernel package>, once per kernel
+# version, and prints that directory.
+board_tree() {
+    local work=$1 arch=$2 flavour=$3 kernel_pkg board specs spec
+    kernel_pkg=$(apt-cache depends "linux-image-$flavour:$arch" |
+        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
+    [ -n "$kernel_pkg" ] || { echo "no linux-image-$flavour:$arch in the package index" >&2; return 1; }
+    board=$work/board-${kernel_pkg%%:*}
+    if [ ! -f "$board/.complete" ]; then
+        specs=$(candidate "$kernel_pkg" "busybox-static:$arch") || return 1
+        # shellcheck disable=SC2086
+        download_debs $specs || return 1
+        rm -rf "$board" && mkdir -p "$board" || return 1
+        for spec in $specs; do
+            dpkg-deb -x "$(downloaded_deb "$spec")" "$board" || return 1
+        done
+        touch "$board/.complete"
+    fi
+    echo "$board"
+}
 
 # Instructions a second of the emulated core: -icount shift=1 is 2 ns of
 # guest time an instruction, 500 million a second, about what a Pi 2B's
@@ -7,26 +31,6 @@
 # run, not the host's load, so timings read inside the guest are the same on
 # a busy host as on an idle one.
 PI_ICOUNT_SHIFT=1
-
-# board_tree WORK: unpacks Debian's armmp kernel and busybox-static (armhf)
-# into WORK/board-<kernel package>, once per kernel version, and prints that
-# directory.
-board_tree() {
-    local work=$1 kernel_pkg board deb
-    kernel_pkg=$(apt-cache depends linux-image-armmp:armhf | sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
-    [ -n "$kernel_pkg" ] || { echo "no linux-image-armmp:armhf in the package index" >&2; return 1; }
-    board=$work/board-${kernel_pkg%%:*}
-    if [ ! -f "$board/.complete" ]; then
-        mkdir -p "$work/debs" && rm -rf "$board" && mkdir -p "$board" || return 1
-        (cd "$work/debs" && apt-get -q -o APT::Sandbox::User=root download "$kernel_pkg" busybox-static:armhf >&2) ||
-            { echo "download of the armhf kernel and busybox failed" >&2; return 1; }
-        for deb in "$work"/debs/"${kernel_pkg%%:*}"_*.deb "$work"/debs/busybox-static_*.deb; do
-            dpkg-deb -x "$deb" "$board" || return 1
-        done
-        touch "$board/.complete"
-    fi
-    echo "$board"
-}
 
 # framebuffer_dtb DTB OUT: the board's device tree with the framebuffer that
 # QEMU's raspi2b scans out (set to 1280 x 400 x 32 by boot_dashboard), as a

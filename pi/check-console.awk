@@ -25,6 +25,8 @@ function check(ok, what) {
     resamples++
     if ($0 ~ / out (hi|lo)/ && $0 ~ /\|pin40_toggler *\)/) reheld++
 }
+/PI-HOLD/ { heldAt = $2 }
+/PI-CONTINUE/ { continuedAt = $2 }
 /PI-RELEASED/ { releasedAt = $2 }
 /PI-RESTART/ { restartAt = $2 }
 /PI-SECOND-RESTARTED-ALIVE/ { restartedAlive = 1 }
@@ -71,18 +73,30 @@ END {
     for (i = 1; i < values; i++) if (level[i] == level[i - 1]) alternating = 0
     check(values > 1 && alternating, "levels alternate over " values " changes")
 
-    # The first half period may run long while the program starts under emulation.
-    worst = 0; n = 0
+    # The first half period may run long while the program starts under
+    # emulation; the one the toggler was stopped in lasts the 3 s stop and
+    # more, and must be followed at once by 1 s halves again, with no burst of
+    # the changes it missed.
+    worst = 0; n = 0; shortest = 1e9; held = 0; heldAfter = 0
     for (i = 2; i < values; i++) {
         d = at[i] - at[i - 1]
         half = half sprintf(" %.1f", d)
+        if (d < shortest) shortest = d
+        if (d > 1000 + tolerance_ms) {
+            held++; heldMs = d; heldAfter = values - i - 1
+            continue
+        }
         if (d - 1000 > worst || 1000 - d > worst) worst = (d > 1000 ? d - 1000 : 1000 - d)
         n++
     }
     if (values > 1) print "first half period: " sprintf("%.1f", at[1] - at[0]) " ms"
     print "half periods (ms):" half
-    check(n >= 2 * min_full_periods, n " half periods measured after the first (need " 2 * min_full_periods ")")
-    check(n > 0 && worst <= tolerance_ms, "every half period is 1000 ms within " tolerance_ms " ms (worst off by " sprintf("%.1f", worst) " ms)")
+    check(heldAt != "" && continuedAt != "", "the toggler was stopped and continued 3 s later")
+    check(held == 1 && heldMs >= 3000 - tolerance_ms, "one half period spans the stop (" sprintf("%.1f", heldMs) " ms)")
+    check(heldAfter >= 3, "the wave resumed: " heldAfter " changes after it")
+    check(shortest >= 1000 - tolerance_ms, "no half period is shorter than " 1000 - tolerance_ms " ms (shortest " sprintf("%.1f", shortest) " ms)")
+    check(n >= 2 * min_full_periods, n " half periods measured after the first but the held one (need " 2 * min_full_periods ")")
+    check(n > 0 && worst <= tolerance_ms, "every other half period is 1000 ms within " tolerance_ms " ms (worst off by " sprintf("%.1f", worst) " ms)")
 
     check(firstAlive && firstErrors == 0, "the first toggler is still running and reported nothing")
     check(secondAlive, "the second toggler keeps running after its failure")

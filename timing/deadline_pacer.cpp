@@ -11,18 +11,19 @@ bool stopRequested()
 
 void DeadlinePacer::restart()
 {
-    deadline_ = Clock::now();
+    schedule_.restart(Schedule::Clock::now());
 }
 
 bool DeadlinePacer::pause(int ms)
 {
-    deadline_ += std::chrono::milliseconds(ms);
+    const Schedule::Clock::time_point now = Schedule::Clock::now();
+    const Schedule::Clock::time_point deadline = schedule_.next(ms, now);
     // A pause already due (the sensors have many of 0 ms) returns without
     // the system call a wait would cost.
-    if (Clock::now() >= deadline_)
+    if (now >= deadline)
         return !stopRequested();
     std::unique_lock<std::mutex> lock(mutex_);
-    return !woken_.wait_until(lock, deadline_, stopRequested);
+    return !woken_.wait_until(lock, deadline, stopRequested);
 }
 
 void DeadlinePacer::wake()

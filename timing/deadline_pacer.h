@@ -1,12 +1,12 @@
 #pragma once
 
 #include "timing/pacer.h"
+#include "timing/schedule.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-// Sleeps to monotonic deadlines and stops waiting as soon as the current
+// Sleeps to the deadlines of a Schedule and stops waiting as soon as the current
 // QThread is asked to stop (QThread::requestInterruption followed by wake()).
 class DeadlinePacer final : public Pacer
 {
@@ -16,9 +16,7 @@ public:
     void wake() override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    Clock::time_point deadline_ = Clock::now();
+    Schedule schedule_;
     std::mutex mutex_;
     std::condition_variable woken_;
 };

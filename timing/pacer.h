@@ -2,7 +2,8 @@
 
 // The clock a worker paces itself by. Pauses are measured from deadline to
 // deadline, not from the moment pause() is called, so thousands of short
-// sleeps do not add up their oversleep.
+// sleeps do not add up their oversleep; after a hold-up the deadlines start
+// again from now rather than all falling due at once (Schedule).
 class Pacer
 {
 public:

@@ -12,6 +12,37 @@ as_root() {
     fi
 }
 
+# How long to wait for another package manager to let go of dpkg's or apt's
+# lock: a Raspberry Pi updates itself for a while after its first boot, and so
+# does a fresh server.
+APT_LOCK_WAIT_S=${APT_LOCK_WAIT_S:-600}
+
+# with_package_lock COMMAND...: runs an apt-get or dpkg command as root. While
+# another package manager holds the lock, says so once, waits and tries again,
+# for up to APT_LOCK_WAIT_S seconds.
+with_package_lock() {
+    local err status waited=0 holder
+    err=$(mktemp) || return 1
+    while :; do
+        as_root "$@" 2>"$err" && status=0 || status=$?
+        if [ "$status" -eq 0 ] || ! grep -qE 'Could not get lock|locked by another process' "$err"; then
+            cat "$err" >&2
+            rm -f "$err"
+            return "$status"
+        fi
+        holder=$(grep -m1 -oE 'held by process [0-9]+( \([^)]*\))?' "$err" || echo "held")
+        if [ "$waited" -ge "$APT_LOCK_WAIT_S" ]; then
+            echo "$(basename "$0"): the package manager's lock is still $holder after ${APT_LOCK_WAIT_S} s: let that finish, or set APT_LOCK_WAIT_S higher, and run this again" >&2
+            rm -f "$err"
+            return 1
+        fi
+        [ "$waited" -gt 0 ] ||
+            echo "$(basename "$0"): another package manager has the lock ($holder); waiting up to ${APT_LOCK_WAIT_S} s for it" >&2
+        sleep 2
+        waited=$((waited + 2))
+    done
+}
+
 # ensure_packages NAME... : apt-get installs those not installed yet. The
 # package index is refreshed only when something is actually missing.
 ensure_packages() {
@@ -22,8 +53,8 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}" >&2
-    as_root apt-get update -q >&2 &&
-        as_root env DEBIAN_FRONTEND=noninteractive \
+    with_package_lock apt-get update -q >&2 &&
+        with_package_lock env DEBIAN_FRONTEND=noninteractive \
             apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
 }
 

@@ -1,6 +1,8 @@
 #include "fake_gpio.h"
 #include "gpio/gpioctl.h"
+#include "support/fake_clock_pacer.h"
 #include "timing/deadline_pacer.h"
+#include "timing/schedule.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -136,6 +138,48 @@ private slots:
 
         QCOMPARE(timeline.events().count("find GPIO21"), 3);
         QCOMPARE(reports.lines.size(), std::size_t(3));
+    }
+
+    // The process is held up in the middle of the third half period: up to
+    // the bound the schedule is kept, beyond it the overdue change comes at
+    // once and every half period after it is a whole second again, never a
+    // burst of changes.
+    void holdUpNeverShortensAHalfPeriod_data()
+    {
+        QTest::addColumn<int>("holdUpMs");
+        QTest::addColumn<QVector<qint64>>("changesAtMs");
+
+        const int bound = int(Schedule::kHoldUp.count());
+        QTest::newRow("none") << 0 << QVector<qint64>{1000, 2000, 3000, 4000, 5000, 6000};
+        QTest::newRow("just late") << 5 << QVector<qint64>{1000, 2000, 3005, 4000, 5000, 6000};
+        QTest::newRow("late by the bound")
+            << bound << QVector<qint64>{1000, 2000, 3000 + bound, 4000, 5000, 6000};
+        QTest::newRow("just past the bound") << bound + 1 << QVector<qint64>{1000,
+                                                                             2000,
+                                                                             3000 + bound + 1,
+                                                                             4000 + bound + 1,
+                                                                             5000 + bound + 1,
+                                                                             6000 + bound + 1};
+        QTest::newRow("stopped for 3 s")
+            << 3000 << QVector<qint64>{1000, 2000, 6000, 7000, 8000, 9000};
+    }
+
+    void holdUpNeverShortensAHalfPeriod()
+    {
+        QFETCH(int, holdUpMs);
+        QFETCH(QVector<qint64>, changesAtMs);
+
+        auto pacer = std::make_unique<FakeClockPacer>(6);
+        pacer->holdUpDuring(2, holdUpMs);
+        const FakeClockPacer *clock = pacer.get();
+        gpioctl toggler(std::make_unique<FakeFacility>(timeline, script), std::move(pacer),
+                        reports.sink());
+        runToEnd(toggler);
+
+        QCOMPARE(clock->endedAtMs, changesAtMs);
+        const QStringList sets = {"set low",  "set high", "set low",
+                                  "set high", "set low",  "set high"};
+        QCOMPARE(timeline.events(), kSetUp.mid(0, 2) + sets);
     }
 
     // With the real clock: a stop request cuts the one-second pause short, and
