@@ -1,5 +1,5 @@
 // The dashboard's window with nothing behind it: the same form, widgets,
-// colours, style, caches and repaint pacer, started as the program starts
+// colours, style and repaint pacer, started as the program starts
 // them, but with the sensors and the pin toggler stopped before the window
 // is shown. Run where the dashboard runs, it shows the floor under the
 // dashboard's CPU: what the window costs when no value ever changes.

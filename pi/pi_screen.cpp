@@ -15,7 +15,6 @@
 
 #include "bench/stop_sensors.h"
 #include "ui/dashboard_style.h"
-#include "ui/lcd_digit_cache.h"
 #include "ui/ui_mainwindow.h"
 
 #include <QApplication>
@@ -54,18 +53,13 @@ void check(bool ok, const QString &what)
 }
 
 // The dashboard's form with the sensors stopped, so that only the values
-// set here are drawn, and without its paint caches: the dials and the
-// readout are drawn as the style and QLCDNumber draw them themselves, which
-// is what the caches must reproduce.
+// set here are drawn.
 struct Reference
 {
     Reference()
     {
         form.setupUi(&window);
         stopSensors(form);
-        for (QDial *dial : {form.dial, form.dial_2, form.dial_3})
-            dial->setStyle(QApplication::style());
-        delete form.lcdNumber->findChild<LcdDigitCache *>();
         window.show();
         QCoreApplication::processEvents();
         QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);

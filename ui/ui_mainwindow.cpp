@@ -1,11 +1,9 @@
 #include "ui/ui_mainwindow.h"
 
-#include "ui/cached_dial_style.h"
 #include "ui/dashboard_palettes.h"
-#include "ui/lcd_digit_cache.h"
 #include "ui/repaint_pacer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDial>
 #include <QFont>
 #include <QLCDNumber>
@@ -13,8 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QtGlobal>
 
 namespace {
@@ -133,20 +129,8 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     t->start();
     e->start();
 
-    // Values are applied as they arrive; the screen is redrawn once a frame,
-    // the dials from a kept face and knob, the readout from kept digits.
+    // Values are applied as they arrive; the screen is redrawn once a frame.
     new RepaintPacer(MainWindow);
-#if DASHBOARD_PAINT_CACHES
-    // Over a style of the application's own kind; where none can be made
-    // (an application style sheet, say) the dials keep the application's.
-    if (QStyle *base = QStyleFactory::create(QApplication::style()->objectName())) {
-        auto *dialStyle = new CachedDialStyle(base);
-        dialStyle->setParent(MainWindow);
-        for (QDial *gauge : {dial, dial_2, dial_3})
-            gauge->setStyle(dialStyle);
-    }
-    new LcdDigitCache(lcdNumber);
-#endif
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
