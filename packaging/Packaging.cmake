@@ -3,7 +3,7 @@
 #   cpack -G DEB --config <build>/CPackConfig.cmake
 #
 # builds <name>_<version>-<release>_<arch>.deb in the build directory.
-# scripts/package does that for amd64 (native) and armhf (cross build).
+# scripts/package does that for amd64 (native), armhf and arm64 (cross builds).
 #
 # Files, all under /usr but for the desktop autostart entry:
 #   /usr/bin/gui_1280_400_random_dial                 the dashboard
@@ -18,14 +18,14 @@ install(FILES "${_pkg_dir}/${DASHBOARD_PACKAGE_NAME}.desktop" DESTINATION /etc/x
 install(FILES "${_pkg_dir}/${DASHBOARD_PACKAGE_NAME}.service" DESTINATION lib/systemd/system)
 
 # The Debian architecture. Native builds ask dpkg (CPack's default); for a
-# cross build dpkg only knows the build machine, so it is set here. The one
-# cross target is 32-bit Raspberry Pi OS (cmake/armhf-toolchain.cmake).
+# cross build dpkg only knows the build machine, so it is the toolchain's
+# CROSS_ARCH (cmake/cross-toolchain.cmake): armhf or arm64.
 if(CMAKE_CROSSCOMPILING)
-    if(NOT CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
-        message(FATAL_ERROR "Debian packages of cross builds are made for armhf only, "
-                            "not for '${CMAKE_LIBRARY_ARCHITECTURE}'")
+    if(NOT CROSS_ARCH MATCHES "^(armhf|arm64)$")
+        message(FATAL_ERROR "Debian packages of cross builds are made with cmake/cross-toolchain.cmake "
+                            "for armhf or arm64, not for '${CMAKE_LIBRARY_ARCHITECTURE}'")
     endif()
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CROSS_ARCH})
 endif()
 
 # What the program needs besides its libraries: the buttons' Chinese labels
@@ -34,15 +34,18 @@ set(_extra_depends "fonts-wqy-microhei, adduser")
 
 # Shared libraries. Natively dpkg-shlibdeps reads them off the binary. For a
 # cross build it cannot (the target's libraries are not installed packages),
-# so they are stated here: what dpkg-shlibdeps says for the armhf build;
-# scripts/test-packages recomputes them with dpkg-shlibdeps against a dpkg
-# database made of the sysroot's own packages and fails on any difference.
-set(_library_depends
+# so they are stated here: what dpkg-shlibdeps says for each architecture's
+# build; scripts/test-packages recomputes them with dpkg-shlibdeps against a
+# dpkg database made of the sysroot's own packages and fails on any difference.
+set(_library_depends_armhf
     "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.14.1) | libqt5gui5-gles (>= 5.14.1), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
+    )
+set(_library_depends_arm64
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.14.1) | libqt5gui5-gles (>= 5.14.1), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
     )
 if(CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_library_depends}, ${_extra_depends}")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_library_depends_${CROSS_ARCH}}, ${_extra_depends}")
 else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_extra_depends}")

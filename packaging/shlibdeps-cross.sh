@@ -33,10 +33,9 @@ declares_needed() { # CONTROL_DIR: does its symbols or shlibs file name a needed
 [ -s "$sysroot/.packages" ] || { echo "shlibdeps-cross: no $sysroot/.packages" >&2; exit 1; }
 while IFS= read -r spec; do
     name=${spec%%:*} version=${spec#*=}
-    deb=$(ls "$debs/${name}_${version//:/%3a}_"*.deb)
+    deb=$debs/${name}_${version//:/%3a}_$arch.deb
     rm -rf "${tmp:?}/control" && dpkg-deb -e "$deb" "$tmp/control"
     declares_needed "$tmp/control" || continue
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || continue
     { dpkg-deb -f "$deb" | sed '1a Status: install ok installed'; echo; } >>"$admin/status"
     if [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ]; then key="$name:$arch"; else key=$name; fi
     # Paths as they are on this machine: inside the sysroot.

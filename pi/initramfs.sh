@@ -1,17 +1,31 @@
-# Sourced by scripts/test-pi: packs an initramfs for the emulated Pi.
+# Sourced by scripts/test-pi, scripts/test-pi3 and scripts/bench-pi: packs an
+# initramfs for the emulated Pi, of whichever architecture the sysroot and
+# the program are.
+
+# sysroot_multiarch SYSROOT: its multiarch directory name (arm-linux-gnueabihf,
+# aarch64-linux-gnu), the one that holds its C library.
+sysroot_multiarch() {
+    local libc
+    for libc in "$1"/lib/*/libc.so.6; do
+        [ -e "$libc" ] && basename "$(dirname "$libc")" && return 0
+    done
+    echo "no C library in $1/lib/*/" >&2
+    return 1
+}
 
 # needed_libraries SYSROOT FILE...: every shared library the files need,
 # directly or through each other, as paths inside SYSROOT.
 needed_libraries() {
-    local sysroot=$1 seen=" " queue lib file dir
+    local sysroot=$1 seen=" " queue lib file dir multiarch
     shift
+    multiarch=$(sysroot_multiarch "$sysroot") || return 1
     queue=("$@")
     while [ ${#queue[@]} -gt 0 ]; do
         file=${queue[0]} queue=("${queue[@]:1}")
         for lib in $(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
             case $seen in *" $lib "*) continue ;; esac
             seen="$seen$lib "
-            for dir in lib/arm-linux-gnueabihf usr/lib/arm-linux-gnueabihf; do
+            for dir in "lib/$multiarch" "usr/lib/$multiarch"; do
                 if [ -e "$sysroot/$dir/$lib" ]; then
                     echo "$dir/$lib"
                     queue+=("$sysroot/$dir/$lib")
@@ -24,25 +38,82 @@ needed_libraries() {
     done
 }
 
-# build_initramfs OUT SYSROOT BOARD_TREE PROGRAM: busybox, /init, the
-# program with its libraries and the loader, and the watchdog module;
-# BOARD_TREE holds the unpacked kernel and busybox-static packages.
-build_initramfs() {
-    local out=$1 sysroot=$2 kernel=$3 program=$4 root lib
-    root=$(mktemp -d) || return 1
+# stage_base ROOT SYSROOT BOARD_TREE INIT PROGRAM: busybox, INIT as /init,
+# PROGRAM's dynamic loader (/lib/ld-linux-armhf.so.3, /lib/ld-linux-aarch64.so.1)
+# and the watchdog module; BOARD_TREE holds the unpacked kernel and
+# busybox-static packages.
+stage_base() {
+    local root=$1 sysroot=$2 kernel=$3 init=$4 program=$5 loader
+    loader=$(readelf -l "$program" | sed -n 's/.*interpreter: \(.*\)]$/\1/p')
+    [ -n "$loader" ] || { echo "$program names no dynamic loader" >&2; return 1; }
     mkdir -p "$root"/{bin,dev,proc,sys,tmp,lib/modules} &&
         cp "$kernel/bin/busybox" "$root/bin/busybox" &&
-        cp "$(dirname "${BASH_SOURCE[0]}")/init" "$root/init" &&
-        cp "$program" "$root/" &&
-        cp -L "$sysroot/lib/ld-linux-armhf.so.3" "$root/lib/" &&
-        cp "$(find "$kernel/lib/modules" -name bcm2835_wdt.ko)" "$root/lib/modules/" || return 1
-    local libs
-    libs=$(needed_libraries "$sysroot" "$program") || return 1
+        cp "$init" "$root/init" &&
+        cp -L "$sysroot$loader" "$root/lib/" &&
+        stage_modules "$root" "$kernel" bcm2835_wdt
+}
+
+# stage_modules ROOT BOARD_TREE NAME...: kernel modules, flat in /lib/modules.
+stage_modules() {
+    local root=$1 kernel=$2 name module
+    shift 2
+    for name in "$@"; do
+        module=$(find "$kernel/lib/modules" -name "$name.ko") && [ -n "$module" ] &&
+            cp "$module" "$root/lib/modules/" || { echo "no kernel module $name" >&2; return 1; }
+    done
+}
+
+# stage_file ROOT SYSROOT FILE DEST: FILE at DEST inside ROOT, with every
+# library it needs from SYSROOT.
+stage_file() {
+    local root=$1 sysroot=$2 file=$3 dest=$4 libs lib
+    mkdir -p "$root/$(dirname "$dest")" && cp -L "$file" "$root/$dest" || return 1
+    libs=$(needed_libraries "$sysroot" "$file") || return 1
     for lib in $libs; do
+        [ -e "$root/$lib" ] && continue
         mkdir -p "$root/$(dirname "$lib")" && cp -L "$sysroot/$lib" "$root/$lib" || return 1
     done
+}
+
+# pack_initramfs ROOT OUT: the tree as a newc cpio archive; removes ROOT.
+pack_initramfs() {
+    local root=$1 out=$2 status
     (cd "$root" && find . | cpio -o -H newc --quiet) >"$out"
-    local status=$?
+    status=$?
     rm -rf "$root"
     return $status
+}
+
+# build_initramfs OUT SYSROOT BOARD_TREE PROGRAM: pi/init with the program.
+build_initramfs() {
+    local out=$1 sysroot=$2 kernel=$3 program=$4 root
+    root=$(mktemp -d) || return 1
+    stage_base "$root" "$sysroot" "$kernel" "$(dirname "${BASH_SOURCE[0]}")/init" "$program" &&
+        stage_file "$root" "$sysroot" "$program" "$(basename "$program")" || { rm -rf "$root"; return 1; }
+    pack_initramfs "$root" "$out"
+}
+
+# build_dashboard_initramfs OUT SYSROOT BOARD_TREE FONTS PROGRAM...:
+# pi/dashboard-init with the programs in /, Qt's linuxfb and offscreen
+# plugins, the font files FONTS (a space-separated list) with this machine's
+# fontconfig configuration (Debian's, as installed: the sysroot's lacks the
+# links that packages make when installed) and the modules of the emulated
+# USB tablet.
+build_dashboard_initramfs() {
+    local out=$1 sysroot=$2 kernel=$3 fonts=$4 root program multiarch plugins
+    shift 4
+    multiarch=$(sysroot_multiarch "$sysroot") || return 1
+    plugins=usr/lib/$multiarch/qt5/plugins/platforms
+    root=$(mktemp -d) || return 1
+    stage_base "$root" "$sysroot" "$kernel" "$(dirname "${BASH_SOURCE[0]}")/dashboard-init" "$1" &&
+        stage_modules "$root" "$kernel" roles udc-core usbcore dwc2 hid usbhid hid-generic evdev &&
+        stage_file "$root" "$sysroot" "$sysroot/$plugins/libqlinuxfb.so" "$plugins/libqlinuxfb.so" &&
+        stage_file "$root" "$sysroot" "$sysroot/$plugins/libqoffscreen.so" "$plugins/libqoffscreen.so" &&
+        mkdir -p "$root/etc" "$root/usr/share/fonts" && cp -rL /etc/fonts "$root/etc/" &&
+        # shellcheck disable=SC2086
+        cp $fonts "$root/usr/share/fonts/" || { rm -rf "$root"; return 1; }
+    for program in "$@"; do
+        stage_file "$root" "$sysroot" "$program" "$(basename "$program")" || { rm -rf "$root"; return 1; }
+    done
+    pack_initramfs "$root" "$out"
 }

@@ -1,8 +1,12 @@
-# Sourced by the scripts: an armhf sysroot unpacked from Debian's own armhf
-# packages, without installing any of them on the build machine.
+# Sourced by the scripts: a sysroot for a cross build, unpacked from Debian's
+# own packages of the target architecture (armhf or arm64), without
+# installing any of them on the build machine.
 
-# What the dashboard links against, as armhf packages; their dependencies are
-# added by apt.
+# Every .deb fetched for the cross builds and the emulated boards, of either
+# architecture: their file names carry it, so one directory serves both.
+CROSS_DOWNLOADS=build-downloads
+
+# What the dashboard links against; their dependencies are added by apt.
 SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev libstdc++-12-dev)
 
 # Dependencies never linked against nor loaded by the dashboard: interpreters,
@@ -10,65 +14,107 @@ SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev libstdc++-12-dev)
 # alternative build of libqt5gui5 and would overwrite it.
 SYSROOT_SKIP='perl|perl-base|libperl.*|python3.*|libpython3.*|dpkg|tar|cdebconf|install-info|sysvinit-utils|debconf|libdebian-installer.*|libnewt.*|libslang.*|libtextwrap.*|qt5-qmake-bin|qtbase5-dev-tools|qtchooser|xfonts-utils|libllvm.*|libz3-.*|libgl1-mesa-dri|libsensors.*|libedit.*|libasan.*|libubsan.*|libqt5gui5-gles|shared-mime-info|fontconfig'
 
-# Makes apt able to fetch armhf packages. Only the package index is touched.
-enable_armhf_downloads() {
-    if ! dpkg --print-foreign-architectures | grep -qx armhf; then
-        with_package_lock dpkg --add-architecture armhf || return 1
+# cross_arch ARCH: sets CROSS_TRIPLET (the multiarch name) and CROSS_COMPILER
+# (Debian's cross g++ package) for a Debian architecture.
+cross_arch() {
+    case $1 in
+    armhf) CROSS_TRIPLET=arm-linux-gnueabihf ;;
+    arm64) CROSS_TRIPLET=aarch64-linux-gnu ;;
+    *)
+        echo "$(basename "$0"): no cross build for '$1'; choose armhf or arm64" >&2
+        return 1
+        ;;
+    esac
+    CROSS_COMPILER=g++-$CROSS_TRIPLET
+}
+
+# cross_build_dir DIR: DIR as a build directory for cmake/cross-toolchain.cmake.
+# CMake reads a build directory's toolchain file again on every configure, so
+# one set up with another (an older checkout's armhf-toolchain.cmake) is
+# started afresh.
+cross_build_dir() {
+    local cache=$1/CMakeCache.txt
+    if [ -f "$cache" ] && ! grep -qxE "CMAKE_TOOLCHAIN_FILE:[A-Z]+=$PWD/cmake/cross-toolchain.cmake" "$cache"; then
+        rm -rf "$1"
     fi
-    if ! apt-cache show libc6:armhf >/dev/null 2>&1; then
+}
+
+# enable_downloads ARCH: makes apt able to fetch ARCH packages. Only the
+# package index is touched.
+enable_downloads() {
+    local arch=$1
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        with_package_lock dpkg --add-architecture "$arch" || return 1
+    fi
+    if ! apt-cache show "libc6:$arch" >/dev/null 2>&1; then
         with_package_lock apt-get update -q >&2 || return 1
     fi
 }
 
-# The armhf packages, with versions, that the sysroot is made of.
+# sysroot_packages ARCH: the ARCH packages, with versions, that the sysroot is
+# made of.
 sysroot_packages() {
-    local roots=() root
-    for root in "${SYSROOT_ROOTS[@]}"; do roots+=("$root:armhf"); done
-    local names
+    local arch=$1 roots=() root names
+    for root in "${SYSROOT_ROOTS[@]}"; do roots+=("$root:$arch"); done
     names=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
         --no-replaces --no-enhances "${roots[@]}" 2>/dev/null |
-        sed -n 's/^\([^ <][^ ]*\):armhf$/\1:armhf/p' | sort -u | grep -Ev "^($SYSROOT_SKIP):armhf\$")
+        sed -n "s/^\([^ <][^ ]*\):$arch\$/\1:$arch/p" | sort -u | grep -Ev "^($SYSROOT_SKIP):$arch\$")
     # One call for all the versions: apt-cache is slow to start.
     # shellcheck disable=SC2086
-    apt-cache policy $names | awk '/^[^ ].*:$/ { name = substr($1, 1, length($1) - 1) }
-                                  /^  Candidate:/ { print name "=" $2 }'
+    candidate $names
 }
 
-# assemble_sysroot DIR: downloads (into DIR.debs) and unpacks the packages.
-# Does nothing when DIR was made from the same package versions before.
+# downloaded_deb NAME:ARCH=VERSION: the path of that package in CROSS_DOWNLOADS.
+downloaded_deb() {
+    local name=${1%%:*} arch=${1#*:} version=${1#*=}
+    arch=${arch%%=*}
+    echo "$CROSS_DOWNLOADS/${name}_${version//:/%3a}_$arch.deb"
+}
+
+# candidate NAME:ARCH...: NAME:ARCH=VERSION of the version apt would install.
+candidate() {
+    apt-cache policy "$@" | awk '/^[^ ].*:$/ { name = substr($1, 1, length($1) - 1) }
+                                /^  Candidate:/ { print name "=" $2 }'
+}
+
+# download_debs NAME:ARCH=VERSION...: fetches into CROSS_DOWNLOADS those not there yet.
+download_debs() {
+    local missing=() spec
+    mkdir -p "$CROSS_DOWNLOADS" || return 1
+    # apt-get download skips nothing it has already, so ask only for what is missing.
+    for spec in "$@"; do
+        [ -f "$(downloaded_deb "$spec")" ] || missing+=("$spec")
+    done
+    [ ${#missing[@]} -eq 0 ] ||
+        (cd "$CROSS_DOWNLOADS" && apt-get -q -o APT::Sandbox::User=root download "${missing[@]}" >&2)
+}
+
+# assemble_sysroot ARCH DIR: downloads (into CROSS_DOWNLOADS) and unpacks the
+# packages. Does nothing when DIR was made from the same package versions before.
 assemble_sysroot() {
-    local dir=$1 debs="$1.debs" wanted deb
-    wanted=$(sysroot_packages) || return 1
-    [ -n "$wanted" ] || { echo "no armhf packages found" >&2; return 1; }
+    local arch=$1 dir=$2 wanted spec tool
+    cross_arch "$arch" || return 1
+    wanted=$(sysroot_packages "$arch") || return 1
+    [ -n "$wanted" ] || { echo "no $arch packages found" >&2; return 1; }
     if [ -f "$dir/.packages" ] && [ "$(cat "$dir/.packages")" = "$wanted" ]; then
         return 0
     fi
-    echo "Assembling the armhf sysroot in $dir ($(echo "$wanted" | wc -l) packages)" >&2
-    mkdir -p "$debs" || return 1
-    # apt-get download skips nothing it has already, so ask only for what is missing.
-    local missing=() spec name version
-    for spec in $wanted; do
-        name=${spec%%:*} version=${spec#*=}
-        ls "$debs/${name}_${version//:/%3a}_"*.deb >/dev/null 2>&1 || missing+=("$spec")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        (cd "$debs" && apt-get -q -o APT::Sandbox::User=root download "${missing[@]}" >&2) ||
-            return 1
-    fi
+    echo "Assembling the $arch sysroot in $dir ($(echo "$wanted" | wc -l) packages)" >&2
+    # shellcheck disable=SC2086
+    download_debs $wanted || return 1
     rm -rf "$dir" && mkdir -p "$dir" || return 1
     for spec in $wanted; do
-        name=${spec%%:*} version=${spec#*=}
-        deb=$(ls "$debs/${name}_${version//:/%3a}_"*.deb) && dpkg-deb -x "$deb" "$dir" || return 1
+        dpkg-deb -x "$(downloaded_deb "$spec")" "$dir" || return 1
     done
     relink_absolute_symlinks "$dir" || return 1
     # Qt's CMake files expect its code generators inside the prefix; the
     # build machine's own are the same Qt version.
-    mkdir -p "$dir/usr/lib/qt5/bin" "$dir/usr/lib/arm-linux-gnueabihf/qt5/bin" || return 1
+    mkdir -p "$dir/usr/lib/qt5/bin" "$dir/usr/lib/$CROSS_TRIPLET/qt5/bin" || return 1
     for tool in moc rcc uic qdbuscpp2xml qdbusxml2cpp; do
         ln -sf "/usr/lib/qt5/bin/$tool" "$dir/usr/lib/qt5/bin/$tool" || return 1
     done
     ln -sf "$(command -v qmake || echo /usr/lib/qt5/bin/qmake)" \
-        "$dir/usr/lib/arm-linux-gnueabihf/qt5/bin/qmake" || return 1
+        "$dir/usr/lib/$CROSS_TRIPLET/qt5/bin/qmake" || return 1
     echo "$wanted" >"$dir/.packages"
 }
 

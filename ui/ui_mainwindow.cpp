@@ -1,8 +1,6 @@
 #include "ui/ui_mainwindow.h"
 
-#include "ui/cached_dial_style.h"
 #include "ui/dashboard_palettes.h"
-#include "ui/lcd_digit_cache.h"
 #include "ui/repaint_pacer.h"
 
 #include <QCoreApplication>
@@ -131,14 +129,8 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     t->start();
     e->start();
 
-    // Values are applied as they arrive; the screen is redrawn once a frame,
-    // the dials from a kept face and knob, the readout from kept digits.
+    // Values are applied as they arrive; the screen is redrawn once a frame.
     new RepaintPacer(MainWindow);
-    auto *dialStyle = new CachedDialStyle;
-    dialStyle->setParent(MainWindow);
-    for (QDial *gauge : {dial, dial_2, dial_3})
-        gauge->setStyle(dialStyle);
-    new LcdDigitCache(lcdNumber);
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)

@@ -165,7 +165,10 @@ void TestBadArguments::endsOnlyWithQtsOwnMessage()
         const auto window = runTool("xdotool", {"search", "--sync", "--onlyvisible", "--pid", pid});
         QVERIFY2(window && !window->isEmpty(), qPrintable(dashboard.readAllStandardError()));
         QVERIFY(!dashboard.waitForFinished(500));
-        dashboard.terminate();
+        // How a run ends is not what this checks. SIGTERM closes the window
+        // as Close does, behind whatever the event loop has queued: with a
+        // window of 32767 x 32767, tens of seconds of painting.
+        dashboard.kill();
         QVERIFY(dashboard.waitForFinished(10'000));
     } else {
         QVERIFY(dashboard.waitForFinished(15'000));

@@ -1,0 +1,435 @@
+// The host's side of the dashboard runs on the emulated Raspberry Pi.
+//
+//   pi_screen drive QMP_SOCKET CONSOLE_LOG DIR
+//     follows the board's console and answers its markers through QEMU's
+//     monitor (QMP): "PI-SHOT NAME" takes three screenshots in a row,
+//     DIR/NAME-1.png .. NAME-3.png; "PI-CLICK WIDGET" clicks the middle of
+//     that widget of the form with the emulated USB tablet. Ends at PI-END or
+//     when QEMU goes.
+//   pi_screen check DIR FIRST SECOND
+//     checks the screenshots FIRST-n.png and SECOND-n.png against the
+//     dashboard's own form, drawn here off-screen with the same widgets,
+//     palettes and style, and prints one PASS or FAIL line per claim.
+//
+// Positions come from the form itself, so they cannot drift from it.
+
+#include "bench/stop_sensors.h"
+#include "ui/dashboard_style.h"
+#include "ui/ui_mainwindow.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDial>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLCDNumber>
+#include <QLocalSocket>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+constexpr QSize kScreen(1280, 400);
+
+// A pixel counts as different when a channel is off by more than this: the
+// board's Qt and this one draw the same shapes, antialiased a shade apart.
+constexpr int kChannelSlack = 40;
+
+bool failed = false;
+
+void check(bool ok, const QString &what)
+{
+    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", qPrintable(what));
+    std::fflush(stdout);
+    failed = failed || !ok;
+}
+
+// The dashboard's form with the sensors stopped, so that only the values
+// set here are drawn.
+struct Reference
+{
+    Reference()
+    {
+        form.setupUi(&window);
+        stopSensors(form);
+        window.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
+    }
+
+    // Where a widget is on the screen: the window fills it from the top left.
+    QRect area(const QWidget *widget) const
+    {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    }
+
+    QImage draw(const QWidget *widget)
+    {
+        return window.grab(area(widget)).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QMainWindow window;
+    Ui_MainWindow form;
+};
+
+// Pixels of the screenshot's region that differ from the reference image.
+int offPixels(const QImage &screen, const QRect &area, const QImage &reference)
+{
+    int off = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb a = screen.pixel(area.x() + x, area.y() + y), b = reference.pixel(x, y);
+            off += qAbs(qRed(a) - qRed(b)) > kChannelSlack ||
+                   qAbs(qGreen(a) - qGreen(b)) > kChannelSlack ||
+                   qAbs(qBlue(a) - qBlue(b)) > kChannelSlack;
+        }
+    }
+    return off;
+}
+
+struct Match
+{
+    int value = -1;
+    int off = INT_MAX;
+    int runnerUpOff = INT_MAX; // the best of the values that do not match
+};
+
+// The value, of those given, whose drawing the screenshot shows.
+template <typename Set>
+Match bestValue(Reference &ref, const QImage &screen, QWidget *widget, Set set,
+                const QVector<int> &values)
+{
+    const QRect area = ref.area(widget);
+    Match m;
+    for (int v : values) {
+        set(v);
+        const int off = offPixels(screen, area, ref.draw(widget));
+        if (off < m.off) {
+            m.runnerUpOff = qMin(m.runnerUpOff, m.off);
+            m.value = v;
+            m.off = off;
+        } else {
+            m.runnerUpOff = qMin(m.runnerUpOff, off);
+        }
+    }
+    return m;
+}
+
+QVector<int> range(int from, int to, int step = 1)
+{
+    QVector<int> values;
+    for (int v = from; v <= to; v += step)
+        values << v;
+    return values;
+}
+
+// What one screenshot shows, read against the reference.
+struct Reading
+{
+    QString file;
+    QStringList faults;
+    Match readout, dial, dial2, dial3;
+    int startOff = 0, closeOff = 0;
+    QString boxesOff; // pixels off the labels drawn as boxes
+    QString faces;
+};
+
+// A drawing matches when it is off in fewer pixels than a pointer covers.
+constexpr int kMatchSlack = 40;
+
+Reading read(Reference &ref, const QString &file)
+{
+    Reading r;
+    r.file = file;
+    QImage screen(file);
+    if (screen.size() != kScreen) {
+        r.faults << QString("%1 is not a %2 x %3 screenshot")
+                        .arg(file)
+                        .arg(kScreen.width())
+                        .arg(kScreen.height());
+        return r;
+    }
+    screen = screen.convertToFormat(QImage::Format_RGB32);
+    Ui_MainWindow &f = ref.form;
+
+    // The dials' faces: the style shades each from its palette's Button
+    // colour, lighter towards the middle, so a face is told by that colour's
+    // hue (or, for grey, by having none).
+    for (QDial *d : {f.dial, f.dial_2, f.dial_3}) {
+        const QColor button = d->palette().color(QPalette::Button);
+        const QColor seen = QColor(screen.pixel(ref.area(d).center())).toHsv();
+        const bool grey = button.hsvSaturationF() < 0.15;
+        const int hueOff = qAbs(seen.hsvHue() - button.hsvHue());
+        const bool ok = grey ? seen.hsvSaturationF() < 0.15
+                             : seen.hsvSaturationF() > 0.3 && qMin(hueOff, 360 - hueOff) <= 12;
+        r.faces += QString(" %1 (%2,%3,%4)")
+                       .arg(d->objectName())
+                       .arg(seen.red())
+                       .arg(seen.green())
+                       .arg(seen.blue());
+        if (!ok)
+            r.faults << QString("%1's face (%2,%3,%4) is no shade of (%5,%6,%7)")
+                            .arg(d->objectName())
+                            .arg(seen.red())
+                            .arg(seen.green())
+                            .arg(seen.blue())
+                            .arg(button.red())
+                            .arg(button.green())
+                            .arg(button.blue());
+    }
+
+    // The readout and the first sensor's dial are read: the value whose
+    // drawing the screen shows. One frame shows one value of the second
+    // sensor everywhere, so the other two dials must be drawn at the
+    // readout's value (bounded to their ranges, as the dashboard bounds it).
+    r.readout = bestValue(
+        ref, screen, f.lcdNumber, [&](int v) { f.lcdNumber->display(v); }, range(0, 1000));
+    r.dial = bestValue(
+        ref, screen, f.dial, [&](int v) { f.dial->setValue(v); }, range(0, 99));
+    const int n = r.readout.value;
+    r.dial2 =
+        bestValue(ref, screen, f.dial_2, [&](int v) { f.dial_2->setValue(v); }, {qMin(n, 999)});
+    r.dial3 = bestValue(ref, screen, f.dial_3, [&](int v) { f.dial_3->setValue(v); },
+                        {qMin(10 * n, 5000)});
+    const std::pair<const char *, Match *> gauges[] = {
+        {"lcdNumber", &r.readout}, {"dial", &r.dial}, {"dial_2", &r.dial2}, {"dial_3", &r.dial3}};
+    for (const auto &[name, m] : gauges) {
+        if (m->off > kMatchSlack)
+            r.faults << QString("%1: the screen is not the drawing of %2 (%3 pixels off)")
+                            .arg(name)
+                            .arg(m->value)
+                            .arg(m->off);
+    }
+
+    r.startOff = offPixels(screen, ref.area(f.pushButton), ref.draw(f.pushButton));
+    r.closeOff = offPixels(screen, ref.area(f.pushButton_2), ref.draw(f.pushButton_2));
+    if (r.startOff > kMatchSlack || r.closeOff > kMatchSlack)
+        r.faults << QString("the buttons' labels are not drawn as here (%1 and %2 pixels off)")
+                        .arg(r.startOff)
+                        .arg(r.closeOff);
+    // What a label looks like when its font lacks the glyphs: boxes. The
+    // screen must be far from that, or the reference proves nothing.
+    for (QPushButton *button : {f.pushButton, f.pushButton_2}) {
+        const QString text = button->text();
+        button->setText(QString(text.size(), QChar(0xE000)));
+        const int off = offPixels(screen, ref.area(button), ref.draw(button));
+        button->setText(text);
+        r.boxesOff += QString(" %1").arg(off);
+        if (off <= kMatchSlack)
+            r.faults
+                << QString("%1's label looks like missing-glyph boxes").arg(button->objectName());
+    }
+    return r;
+}
+
+// The first of a marker's screenshots that shows a whole frame: one can
+// fall between the board's copies of a frame's parts to the screen.
+Reading readShot(Reference &ref, const QString &dir, const QString &name)
+{
+    Reading first;
+    for (int i = 1; i <= 3; ++i) {
+        Reading r = read(ref, QString("%1/%2-%3.png").arg(dir, name).arg(i));
+        if (r.faults.isEmpty())
+            return r;
+        if (i == 1)
+            first = r;
+    }
+    return first;
+}
+
+int checkShots(const QString &dir, const QString &firstName, const QString &secondName)
+{
+    Reference ref;
+    const Reading a = readShot(ref, dir, firstName), b = readShot(ref, dir, secondName);
+    for (const Reading &r : {a, b}) {
+        check(r.faults.isEmpty(),
+              QString("%1: a whole dashboard frame: faces%2; readout %3, dial %4, "
+                      "dial_2 %5, dial_3 %6 (pixels off: %7 %8 %9 %10, "
+                      "next best value %11 %12); labels %13 and %14 pixels off, "
+                      "as boxes%15")
+                  .arg(r.file, r.faces)
+                  .arg(r.readout.value)
+                  .arg(r.dial.value)
+                  .arg(r.dial2.value)
+                  .arg(r.dial3.value)
+                  .arg(r.readout.off)
+                  .arg(r.dial.off)
+                  .arg(r.dial2.off)
+                  .arg(r.dial3.off)
+                  .arg(r.readout.runnerUpOff)
+                  .arg(r.dial.runnerUpOff)
+                  .arg(r.startOff)
+                  .arg(r.closeOff)
+                  .arg(r.boxesOff));
+        for (const QString &fault : r.faults)
+            std::printf("  %s\n", qPrintable(fault));
+    }
+    check(a.dial.value != b.dial.value && a.readout.value != b.readout.value,
+          QString("both sensors moved their gauges between the screenshots (dial %1 -> %2, readout "
+                  "%3 -> %4)")
+              .arg(a.dial.value)
+              .arg(b.dial.value)
+              .arg(a.readout.value)
+              .arg(b.readout.value));
+    return failed ? 1 : 0;
+}
+
+// QEMU's machine protocol: one JSON object a line.
+class Qmp
+{
+public:
+    bool connect(const QString &path)
+    {
+        // A name that is no absolute path would be looked for in /tmp.
+        const QString socketPath = QFileInfo(path).absoluteFilePath();
+        QElapsedTimer waited;
+        waited.start();
+        while (true) {
+            socket_.connectToServer(socketPath);
+            if (socket_.waitForConnected(1000))
+                break;
+            if (waited.elapsed() > 60'000)
+                return false;
+            QThread::msleep(200);
+        }
+        return next().contains("QMP") && command("qmp_capabilities").has_value();
+    }
+
+    // The answer to a command; nothing on an error or when QEMU has gone.
+    std::optional<QJsonObject> command(const QString &name, const QJsonObject &arguments = {})
+    {
+        QJsonObject c{{"execute", name}};
+        if (!arguments.isEmpty())
+            c["arguments"] = arguments;
+        socket_.write(QJsonDocument(c).toJson(QJsonDocument::Compact) + "\n");
+        socket_.flush();
+        while (true) {
+            const QJsonObject answer = next();
+            if (answer.isEmpty() || answer.contains("error")) {
+                std::fprintf(
+                    stderr, "pi_screen: %s: %s\n", qPrintable(name),
+                    answer.isEmpty()
+                        ? "QEMU has gone"
+                        : QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+                return std::nullopt;
+            }
+            if (answer.contains("return"))
+                return answer;
+        }
+    }
+
+    bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+
+private:
+    QJsonObject next()
+    {
+        while (!socket_.canReadLine()) {
+            if (socket_.state() != QLocalSocket::ConnectedState ||
+                !socket_.waitForReadyRead(30'000))
+                return {};
+        }
+        return QJsonDocument::fromJson(socket_.readLine()).object();
+    }
+
+    QLocalSocket socket_;
+};
+
+QJsonObject event(const QString &type, const QJsonObject &data)
+{
+    return QJsonObject{{"type", type}, {"data", data}};
+}
+
+// A left click at a point of the screen; the tablet's axes run 0 .. 0x7fff
+// over the screen's width and height.
+bool click(Qmp &qmp, QPoint at)
+{
+    const auto axis = [](int pixel, int pixels) { return (2 * pixel + 1) * 0x8000 / (2 * pixels); };
+    const QJsonArray move{event("abs", {{"axis", "x"}, {"value", axis(at.x(), kScreen.width())}}),
+                          event("abs", {{"axis", "y"}, {"value", axis(at.y(), kScreen.height())}})};
+    const auto button = [](bool down) {
+        return QJsonArray{event("btn", {{"down", down}, {"button", "left"}})};
+    };
+    if (!qmp.command("input-send-event", {{"events", move}}))
+        return false;
+    QThread::msleep(100);
+    if (!qmp.command("input-send-event", {{"events", button(true)}}))
+        return false;
+    QThread::msleep(100);
+    return qmp.command("input-send-event", {{"events", button(false)}}).has_value();
+}
+
+int drive(const QString &socketPath, const QString &logPath, const QString &dir)
+{
+    Qmp qmp;
+    if (!qmp.connect(socketPath)) {
+        std::fprintf(stderr, "pi_screen: cannot reach QEMU's monitor at %s\n",
+                     qPrintable(socketPath));
+        return 1;
+    }
+    Reference ref;
+    QFile log(logPath);
+    QByteArray pending;
+    while (qmp.connected()) {
+        if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) {
+            QThread::msleep(100);
+            continue;
+        }
+        pending += log.readAll();
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+            if (words.size() >= 2 && words[0] == "PI-SHOT") {
+                for (int i = 1; i <= 3; ++i) {
+                    const QString file = QString("%1/%2-%3.png").arg(dir, words[1]).arg(i);
+                    QFile::remove(file);
+                    if (qmp.command("screendump", {{"filename", file}, {"format", "png"}}))
+                        std::printf("screenshot %s\n", qPrintable(file));
+                }
+            } else if (words.size() >= 2 && words[0] == "PI-CLICK") {
+                auto *widget = ref.window.findChild<QWidget *>(words[1]);
+                if (!widget) {
+                    std::fprintf(stderr, "pi_screen: the form has no widget %s\n",
+                                 qPrintable(words[1]));
+                    return 1;
+                }
+                const QPoint at = ref.area(widget).center();
+                if (click(qmp, at))
+                    std::printf("clicked %s at %d,%d\n", qPrintable(words[1]), at.x(), at.y());
+            } else if (words.value(0) == "PI-END") {
+                return 0;
+            }
+            std::fflush(stdout);
+        }
+        QThread::msleep(50);
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The reference is drawn off-screen, whatever display the host has.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The dashboard's own style, as its entry point chooses it.
+    const DashboardStyle style;
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    if (args.size() == 5 && args[1] == "drive")
+        return drive(args[2], args[3], args[4]);
+    if (args.size() == 5 && args[1] == "check")
+        return checkShots(args[2], args[3], args[4]);
+    std::fprintf(stderr,
+                 "usage: pi_screen drive QMP_SOCKET CONSOLE_LOG DIR | check DIR FIRST SECOND\n");
+    return 2;
+}

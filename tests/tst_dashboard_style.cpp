@@ -1,0 +1,68 @@
+// The dashboard's look is Fusion wherever the user asks for no other style,
+// on platforms that name no style too (linuxfb does not; Qt would take
+// Windows there); a style asked for on the command line or in the
+// environment wins.
+
+#include <QProcess>
+#include <QtTest>
+
+class TestDashboardStyle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void styleChosen_data();
+    void styleChosen();
+};
+
+void TestDashboardStyle::styleChosen_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("override"); // QT_STYLE_OVERRIDE; empty for unset
+    QTest::addColumn<QString>("style");
+
+    // minimal, like linuxfb, names no style; offscreen names Fusion.
+    QTest::newRow("no platform style") << "minimal" << QStringList() << ""
+                                       << "QFusionStyle";
+    QTest::newRow("platform's Fusion") << "offscreen" << QStringList() << ""
+                                       << "QFusionStyle";
+    QTest::newRow("-style windows") << "minimal" << QStringList{"-style", "windows"} << ""
+                                    << "QWindowsStyle";
+    QTest::newRow("-style=windows") << "minimal" << QStringList{"-style=windows"} << ""
+                                    << "QWindowsStyle";
+    QTest::newRow("-style windows, platform's Fusion")
+        << "offscreen" << QStringList{"-style", "windows"} << ""
+        << "QWindowsStyle";
+    QTest::newRow("QT_STYLE_OVERRIDE") << "minimal" << QStringList() << "windows"
+                                       << "QWindowsStyle";
+    QTest::newRow("-style over QT_STYLE_OVERRIDE")
+        << "minimal" << QStringList{"-style", "fusion"} << "windows"
+        << "QFusionStyle";
+    // Qt warns and ignores it.
+    QTest::newRow("-style nosuch") << "minimal" << QStringList{"-style", "nosuch"} << ""
+                                   << "QFusionStyle";
+}
+
+void TestDashboardStyle::styleChosen()
+{
+    QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, override);
+    QFETCH(QString, style);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.remove("QT_STYLE_OVERRIDE");
+    if (!override.isEmpty())
+        environment.insert("QT_STYLE_OVERRIDE", override);
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(STYLE_PROBE, arguments);
+    QVERIFY(probe.waitForFinished(15'000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), style);
+}
+
+QTEST_GUILESS_MAIN(TestDashboardStyle)
+#include "tst_dashboard_style.moc"
