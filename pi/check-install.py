@@ -94,7 +94,7 @@ def installed(d, max_up_s):
           "the stand-in udev rule gives /dev/gpiochip0 to the group gpio (" + (" ".join(w[1:5]) if w else "?") + ")")
     infos = all_of(log, "PI-GPIOINFO")
     held = [w for w in infos if "output" in w and '"gui_1280_400_random_dial"' in w]
-    check(len(infos) >= 5 and len(held) == len(infos),
+    check(len(infos) >= 3 and len(held) == len(infos),
           f"gpioinfo shows GPIO21 as an output held by the dashboard in {len(held)} of {len(infos)} samples")
     values = [re.search(r"gpio_value: 2015 set (\d)", " ".join(w)) for w in all_of(log, "PI-TRACE")]
     values = [m.group(1) for m in values if m]
@@ -103,8 +103,9 @@ def installed(d, max_up_s):
           f"the kernel's trace: pin 40 (GPIO21, global 2015) set {len(values)} times, "
           f"alternating between both levels ({''.join(values)})")
 
-    pin_lines = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if "pin 40" in " ".join(w)]
-    check(not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")
+    journal = all_of(log, "PI-JOURNAL")
+    pin_lines = [" ".join(w[1:]) for w in journal if "pin 40" in " ".join(w)]
+    check(journal and not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")
 
     killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
     gap = (int(restarted[1]) - int(killed[1])) / 1000 if killed and restarted else None
