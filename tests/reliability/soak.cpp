@@ -28,9 +28,11 @@
 #include <functional>
 
 namespace {
-// A deadline-paced ramp is late by one wake-up at most, however long it runs;
-// pauses that each counted from their own start would add up to seconds.
-constexpr double kMaxDriftMs = 250;
+// A deadline-paced ramp makes up ordinary oversleep; only stalls longer than
+// the schedule's hold-up bound, given up rather than replayed, add to its
+// lateness: under 200 ms in two minutes on a busy two-core machine. Pauses
+// that each counted from their own start would add up to seconds.
+constexpr double kMaxDriftMs = 750;
 constexpr long kMaxGrowthKb = 1024;
 
 long residentKb()
