@@ -4,9 +4,8 @@
 #include <QStyle>
 
 // Makes Qt's Fusion style the dashboard's look unless the user names another.
-// The gauges' colours were chosen on Fusion and the dial cache reproduces
-// Fusion only. Left alone, Qt takes the style the platform names, and where
-// the platform names none (linuxfb, minimal) the first it knows: Windows.
+// The gauges' colours were chosen on Fusion. Left alone, Qt takes the style the platform names, and
+// where the platform names none (linuxfb, minimal) the first it knows: Windows.
 //
 // Construct it before the QApplication and keep it until that is gone. A
 // style asked for with -style, -style= or QT_STYLE_OVERRIDE still wins: Qt
