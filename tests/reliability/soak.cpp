@@ -30,9 +30,11 @@
 namespace {
 // A deadline-paced ramp makes up ordinary oversleep; only stalls longer than
 // the schedule's hold-up bound, given up rather than replayed, add to its
-// lateness: under 200 ms in two minutes on a busy two-core machine. Pauses
-// that each counted from their own start would add up to seconds.
-constexpr double kMaxDriftMs = 750;
+// lateness, and they come at a rate that grows with the machine's load: 1.5
+// and 3.1 ms a second of run on a two-core machine at a load of 4.5. Pauses
+// that each counted from their own start would add every pause's oversleep,
+// about 0.1 ms, some 300 times a second for sensor 2.
+constexpr double kMaxDriftMsPerSecond = 6.25;
 constexpr long kMaxGrowthKb = 1024;
 
 long residentKb()
@@ -79,7 +81,7 @@ public:
                     "worst_cycle_error_ms=%.2f\n",
                     name_, cycles_, nominalTotalMs_, measuredMs, driftMs, worstCycleErrorMs_);
         return emitted_ > 0 && emitted_ == applied_ && reordered_ == 0 && cycles_ > 0 &&
-               std::fabs(driftMs) <= kMaxDriftMs;
+               std::fabs(driftMs) <= kMaxDriftMsPerSecond * measuredMs / 1000;
     }
 
 private:
