@@ -6,10 +6,14 @@
 # time on a CPU (schedstat, in ns): the tick-sampled utime and stime of
 # /proc/PID/stat are too coarse for a few percent over 20 s. Must run inside
 # tests/with-xvfb.sh, which sets DISPLAY and XVFB_PID.
+# Usage: dashboard_process.sh DASHBOARD CLICKER FORM_POSITION [SECONDS]
 set -euo pipefail
 dashboard=$1
 clicker=$2
-seconds=${3:-20}
+form_position=$3
+seconds=${4:-20}
+
+read -r close_x close_y < <("$form_position" pushButton_2)
 
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.0f\n", ns }'; }
 
@@ -28,7 +32,7 @@ x1=$(cpu_ns "$xserver")
 t1=$(date +%s%N)
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
 
-c0=$("$clicker" 1164 192)
+c0=$("$clicker" "$close_x" "$close_y")
 wait $pid
 # Bash's own clock: a forked date(1) would add its ~10 ms start-up here.
 c1=${EPOCHREALTIME/./}000

@@ -5,21 +5,19 @@
 //   bench_replay_values replay FILE           prints "replay values=N frames=F"
 // The replay hands every value to its sensor's signal in recorded order and
 // lets the event loop run whenever a 60 Hz frame of recorded time has passed.
-// It stands in for the window's repaint pacer, which goes by the wall clock
+// It stands in for the window's frame limiter, which goes by the wall clock
 // (far slower under valgrind), so the dashboard draws the frames it would
 // have drawn live, whatever the replay's own speed. Collect with
 //   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
 
+#include "app/dashboard.h"
 #include "bench/stop_sensors.h"
+#include "painting/frame_limiter.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
-#include "ui/repaint_pacer.h"
-#include "ui/ui_mainwindow.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QMutex>
 #include <QTextStream>
 #include <QThread>
@@ -129,15 +127,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QApplication application(argc, argv);
-    QMainWindow window;
-    Ui_MainWindow form;
-    form.setupUi(&window);
+    DashboardApplication application(argc, argv);
+    // The replay runs no event loop of its own: the signals keep their default.
+    Dashboard dashboard(Dashboard::OnTermination::KeepDefault);
+    QMainWindow &window = dashboard.window;
+    Ui_MainWindow &form = dashboard.form;
     // Only the recording speaks: the live sensors are stopped before the
     // window is first drawn.
     stopSensors(form);
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
-    delete window.findChild<RepaintPacer *>();
+    delete window.findChild<FrameLimiter *>();
     window.show();
     while (!window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

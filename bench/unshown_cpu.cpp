@@ -6,12 +6,10 @@
 // CPU is read as bench/dashboard_process.sh reads it: every thread's time on
 // a CPU (schedstat), over the run after a 2 s warm-up.
 
-#include "ui/ui_mainwindow.h"
+#include "app/dashboard.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,10 +40,9 @@ double monotonicNs()
 int main(int argc, char *argv[])
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-    QApplication application(argc, argv);
-    QMainWindow window;
-    Ui_MainWindow form;
-    form.setupUi(&window);
+    DashboardApplication application(argc, argv);
+    // Never shown, so SIGINT keeps its default: no window would close.
+    const Dashboard dashboard(Dashboard::OnTermination::KeepDefault);
 
     double cpu0 = 0, wall0 = 0;
     QTimer::singleShot(2'000, [&] {

@@ -13,11 +13,9 @@
 //
 // Positions come from the form itself, so they cannot drift from it.
 
+#include "app/dashboard.h"
 #include "bench/stop_sensors.h"
-#include "ui/dashboard_style.h"
-#include "ui/ui_mainwindow.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QDial>
 #include <QElapsedTimer>
@@ -29,7 +27,6 @@
 #include <QJsonObject>
 #include <QLCDNumber>
 #include <QLocalSocket>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QThread>
 
@@ -53,12 +50,12 @@ void check(bool ok, const QString &what)
 }
 
 // The dashboard's form with the sensors stopped, so that only the values
-// set here are drawn.
+// set here are drawn. The drive loop runs no event loop, so SIGINT and
+// SIGTERM keep ending this program.
 struct Reference
 {
     Reference()
     {
-        form.setupUi(&window);
         stopSensors(form);
         window.show();
         QCoreApplication::processEvents();
@@ -76,8 +73,9 @@ struct Reference
         return window.grab(area(widget)).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
-    QMainWindow window;
-    Ui_MainWindow form;
+    Dashboard dashboard{Dashboard::OnTermination::KeepDefault};
+    QMainWindow &window = dashboard.window;
+    Ui_MainWindow &form = dashboard.form;
 };
 
 // Pixels of the screenshot's region that differ from the reference image.
@@ -422,8 +420,7 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The dashboard's own style, as its entry point chooses it.
-    const DashboardStyle style;
-    QApplication application(argc, argv);
+    DashboardApplication application(argc, argv);
     const QStringList args = application.arguments();
     if (args.size() == 5 && args[1] == "drive")
         return drive(args[2], args[3], args[4]);

@@ -1,16 +1,13 @@
-// The dashboard's start-up as far as its style: prints the class of the
-// style the application ends up with.
+// The dashboard's start-up as far as its QApplication: prints the class of
+// the style the application ends up with.
 
-#include "ui/dashboard_style.h"
-
-#include <QApplication>
+#include "app/dashboard.h"
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    const DashboardStyle style;
-    QApplication application(argc, argv);
+    const DashboardApplication application(argc, argv);
     std::puts(QApplication::style()->metaObject()->className());
     return 0;
 }

@@ -1,11 +1,13 @@
 // The real dashboard in a real X server: what a person sees and clicks.
 
+#include "app/dashboard.h"
 #include "support/run_tool.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
@@ -28,6 +30,13 @@ bool isBlue(QRgb p)
 bool isYellow(QRgb p)
 {
     return qRed(p) > qBlue(p) + 80 && qGreen(p) > qBlue(p) + 80;
+}
+
+// The middle of Close where the form puts it, in its central widget.
+QPoint closeButtonMiddle()
+{
+    const Dashboard dashboard(Dashboard::OnTermination::KeepDefault);
+    return dashboard.form.pushButton_2->geometry().center();
 }
 } // namespace
 
@@ -154,7 +163,7 @@ void TestWindowX11::showsColouredMovingGauges()
 
 void TestWindowX11::closeButtonEndsTheProgramWithZero()
 {
-    const QPoint close = region(1120 + 44, 180 + 12, 1, 1).topLeft();
+    const QPoint close = origin_ + closeButtonMiddle();
     QElapsedTimer clock;
     clock.start();
     QVERIFY(runTool("xdotool", {"mousemove", "--sync", QString::number(close.x()),

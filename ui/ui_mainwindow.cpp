@@ -1,7 +1,7 @@
 #include "ui/ui_mainwindow.h"
 
+#include "painting/frame_limiter.h"
 #include "ui/dashboard_palettes.h"
-#include "ui/repaint_pacer.h"
 
 #include <QCoreApplication>
 #include <QDial>
@@ -129,8 +129,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     t->start();
     e->start();
 
-    // Values are applied as they arrive; the screen is redrawn once a frame.
-    new RepaintPacer(MainWindow);
+    limitRepaintsToFrameRate(MainWindow);
 }
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)

@@ -6,10 +6,8 @@
 //                       between them, dozens of them queued for the GUI
 // Exits with the event loop's status, as the program does.
 
-#include "ui/ui_mainwindow.h"
+#include "app/dashboard.h"
 
-#include <QApplication>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -20,8 +18,6 @@
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     const bool first = argc > 1 && std::strcmp(argv[1], "first") == 0;
     const bool burst = argc > 1 && std::strcmp(argv[1], "burst") == 0;
     if (!first && !burst) {
@@ -29,10 +25,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QApplication application(argc, argv);
-    QMainWindow window;
-    Ui_MainWindow form;
-    form.setupUi(&window);
+    DashboardApplication application(argc, argv);
+    Dashboard dashboard;
+    Ui_MainWindow &form = dashboard.form;
     const auto pressClose = [&form] { form.pushButton_2->click(); };
 
     // Sensor 2 climbs through 1 .. 99 with no pause; the press is queued
@@ -51,7 +46,7 @@ int main(int argc, char *argv[])
             },
             Qt::DirectConnection);
 
-    window.show();
+    dashboard.window.show();
     // Before exec() a close would ask an event loop not yet running to quit.
     if (first)
         QTimer::singleShot(0, form.pushButton_2, pressClose);

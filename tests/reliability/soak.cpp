@@ -7,14 +7,12 @@
 // drifted, or when memory grew by more than 1 MB after warm-up.
 // Usage: soak SECONDS [Qt options]
 
+#include "app/dashboard.h"
 #include "sensors/ramp.h"
-#include "ui/ui_mainwindow.h"
 
-#include <QApplication>
 #include <QDial>
 #include <QElapsedTimer>
 #include <QLCDNumber>
-#include <QMainWindow>
 #include <QMutex>
 #include <QTimer>
 
@@ -139,8 +137,6 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
     if (seconds <= 0) {
         std::fprintf(stderr, "usage: %s SECONDS [Qt options]\n", argv[0]);
@@ -149,12 +145,12 @@ int main(int argc, char *argv[])
     // Long enough for fonts, backing store and allocator arenas to settle.
     const int warmUpMs = std::min(60, std::max(1, seconds / 4)) * 1000;
 
-    QApplication application(argc, argv);
-    QMainWindow window;
-    Ui_MainWindow form;
+    DashboardApplication application(argc, argv);
     QElapsedTimer clock;
     clock.start();
-    form.setupUi(&window);
+    Dashboard dashboard;
+    QMainWindow &window = dashboard.window;
+    Ui_MainWindow &form = dashboard.form;
     SensorAudit audit1(
         "SpeedSensor1", form.r.get(), kSensor1Ramp, &window, [&] { return form.dial->value(); },
         form.dial->maximum(), clock);

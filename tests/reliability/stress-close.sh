@@ -9,13 +9,18 @@
 #   burst    press_close: Close pressed amid a no-pause run of sensor values
 # Every run must exit 0 within 20 s, and say nothing on stderr but the pin
 # toggler's one line. Prints one line per mode and a summary; exits 1 on any
-# failed run. Usage: stress-close.sh DASHBOARD PRESS_CLOSE RUNS
+# failed run. FORM_POSITION is tools/form_position, which says where Close
+# is. Usage: stress-close.sh DASHBOARD PRESS_CLOSE FORM_POSITION RUNS
 set -uo pipefail
 dashboard=$1
 press_close=$2
-runs=$3
+form_position=$3
+runs=$4
 
-close_x=1164 close_y=192 # middle of Close: x 1120..1209, y 180..205
+read -r close_x close_y < <("$form_position" pushButton_2) || {
+    echo "stress: no position for Close from $form_position" >&2
+    exit 1
+}
 modes=(at-once random first random burst)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -1,5 +1,5 @@
+#include "painting/frame_limiter.h"
 #include "support/test_dashboard.h"
-#include "ui/repaint_pacer.h"
 
 #include <QDial>
 #include <QElapsedTimer>
@@ -36,7 +36,7 @@ private:
 } // namespace
 
 // Repaints are held to one a frame; values never are.
-class TestRepaintPacing : public QObject
+class TestFrameLimiter : public QObject
 {
     Q_OBJECT
 
@@ -46,12 +46,13 @@ private slots:
 
     void steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue();
     void everyValueOfABurstIsAppliedAndTheLastIsPainted();
+    void changesOnTheGuiThreadArePaintedOncePerFrame();
 
 private:
     std::unique_ptr<TestDashboard> d_;
 };
 
-void TestRepaintPacing::init()
+void TestFrameLimiter::init()
 {
     d_ = std::make_unique<TestDashboard>();
     QVERIFY(d_->quietSensors());
@@ -60,12 +61,12 @@ void TestRepaintPacing::init()
     QTest::qWait(50); // past the first frames
 }
 
-void TestRepaintPacing::cleanup()
+void TestFrameLimiter::cleanup()
 {
     d_.reset();
 }
 
-void TestRepaintPacing::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
+void TestFrameLimiter::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
 {
     PaintLog log(d_->form.dial_2);
     QSignalSpy applied(d_->form.dial_2, &QDial::valueChanged);
@@ -87,11 +88,11 @@ void TestRepaintPacing::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
     // half a frame of slack, where an unpaced window paints a millisecond apart.
     QVERIFY2(log.values.size() < 100, qPrintable(QString::number(log.values.size())));
     for (int i = 1; i < log.atNs.size(); ++i)
-        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= RepaintPacer::kFrameNs / 2,
+        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= FrameLimiter::kFrameNs / 2,
                  qPrintable(QString::number(log.atNs[i] - log.atNs[i - 1])));
 }
 
-void TestRepaintPacing::everyValueOfABurstIsAppliedAndTheLastIsPainted()
+void TestFrameLimiter::everyValueOfABurstIsAppliedAndTheLastIsPainted()
 {
     PaintLog log(d_->form.dial_2);
     QSignalSpy applied(d_->form.dial_2, &QDial::valueChanged);
@@ -109,5 +110,28 @@ void TestRepaintPacing::everyValueOfABurstIsAppliedAndTheLastIsPainted()
     QTRY_VERIFY(!log.values.isEmpty() && log.values.last() == 0);
 }
 
-QTEST_MAIN(TestRepaintPacing)
-#include "tst_repaint_pacing.moc"
+void TestFrameLimiter::changesOnTheGuiThreadArePaintedOncePerFrame()
+{
+    // A change between every two turns of the event loop: unlimited, nearly
+    // every turn would paint the window.
+    PaintLog log(d_->form.dial_2);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int changes = 0;
+    while (elapsed.nsecsElapsed() < 10 * FrameLimiter::kFrameNs) {
+        d_->form.dial_2->setValue(++changes % 1000);
+        QCoreApplication::processEvents();
+    }
+    const qint64 frames = elapsed.nsecsElapsed() / FrameLimiter::kFrameNs;
+
+    // Frames a whole frame apart: the first at once, then one per frame gone.
+    QVERIFY2(log.values.size() <= frames + 1,
+             qPrintable(QString("%1 paints in %2 frames' time, %3 changes")
+                            .arg(log.values.size())
+                            .arg(frames)
+                            .arg(changes)));
+    QTRY_COMPARE(log.values.isEmpty() ? -1 : log.values.last(), changes % 1000);
+}
+
+QTEST_MAIN(TestFrameLimiter)
+#include "tst_frame_limiter.moc"

@@ -13,13 +13,11 @@
 // is a frame at worst.
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
 
+#include "app/dashboard.h"
 #include "bench/stop_sensors.h"
-#include "ui/ui_mainwindow.h"
 
-#include <QApplication>
 #include <QDial>
 #include <QLCDNumber>
-#include <QMainWindow>
 #include <QMutex>
 #include <QTimer>
 
@@ -152,16 +150,14 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     const qint64 execNs = qEnvironmentVariable("BENCH_EXEC_NS").toLongLong();
     const bool startupOnly = argc > 1 && qstrcmp(argv[1], "startup") == 0;
     const int seconds = argc > 1 && !startupOnly ? std::atoi(argv[1]) : 20;
 
-    QApplication application(argc, argv);
-    QMainWindow window;
-    Ui_MainWindow form;
-    form.setupUi(&window);
+    DashboardApplication application(argc, argv);
+    Dashboard dashboard;
+    QMainWindow &window = dashboard.window;
+    Ui_MainWindow &form = dashboard.form;
 
     if (startupOnly) {
         // The first frame has every gauge in it; report it when it is done.

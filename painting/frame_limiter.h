@@ -1,10 +1,17 @@
 #pragma once
 
-#include "ui/frame_clock.h"
+#include "timing/nanosecond_timer.h"
 
 #include <QObject>
 
 #include <chrono>
+
+class QWidget;
+
+// Limits the window's repaints to one a frame: values still reach its widgets
+// as they arrive, and the screen shows the newest of them once a frame. The
+// limiter belongs to the window.
+void limitRepaintsToFrameRate(QWidget *window);
 
 // Holds a top-level window's repaints to the screen's frame rate. Values may
 // arrive a thousand times a second, and each asks its gauge for a repaint;
@@ -18,7 +25,7 @@
 // A frame is timed from the end of its painting, not from its start: a paint
 // can be held up for milliseconds (the X server may still be reading the
 // last frame), and the next must not come any sooner for it.
-class RepaintPacer : public QObject
+class FrameLimiter : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +34,7 @@ public:
     static constexpr std::chrono::nanoseconds kFrame{16'666'667};
     static constexpr qint64 kFrameNs = kFrame.count();
 
-    explicit RepaintPacer(QWidget *window);
+    explicit FrameLimiter(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,7 +43,7 @@ private:
     void paintFrame();
 
     QWidget *const window_;
-    FrameClock::Clock::time_point lastFrame_;
-    FrameClock clock_;
+    NanosecondTimer::Clock::time_point lastFrame_;
+    NanosecondTimer timer_;
     bool painting_ = false;
 };

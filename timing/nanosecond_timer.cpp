@@ -1,38 +1,35 @@
-#include "ui/frame_clock.h"
+#include "timing/nanosecond_timer.h"
 
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 // steady_clock is CLOCK_MONOTONIC on Linux, so its time points are the
 // timerfd's absolute times.
-static_assert(FrameClock::Clock::is_steady);
+static_assert(NanosecondTimer::Clock::is_steady);
 
-FrameClock::FrameClock(QObject *parent) : QObject(parent)
+NanosecondTimer::NanosecondTimer(QObject *parent) : QObject(parent)
 {
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd_ < 0) {
-        std::fprintf(stderr, "frame clock: timerfd_create: %s; repaints go unpaced\n",
-                     std::strerror(errno));
+        error_ = errno;
         return;
     }
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &FrameClock::expired);
+    connect(notifier_, &QSocketNotifier::activated, this, &NanosecondTimer::expired);
 }
 
-FrameClock::~FrameClock()
+NanosecondTimer::~NanosecondTimer()
 {
     delete notifier_;
     if (fd_ >= 0)
         close(fd_);
 }
 
-void FrameClock::fireAt(Clock::time_point deadline)
+void NanosecondTimer::fireAt(Clock::time_point deadline)
 {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
@@ -43,7 +40,7 @@ void FrameClock::fireAt(Clock::time_point deadline)
     armed_ = timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
 }
 
-void FrameClock::expired()
+void NanosecondTimer::expired()
 {
     std::uint64_t expirations = 0;
     if (read(fd_, &expirations, sizeof expirations) != sizeof expirations)

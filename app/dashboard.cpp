@@ -1,0 +1,19 @@
+#include "app/dashboard.h"
+
+DashboardDefaults::DashboardDefaults()
+{
+    // The dashboard draws no OpenGL. Left alone, Qt's X11 backend loads an
+    // OpenGL stack at start-up anyway (with Mesa's software renderer that is
+    // LLVM, some 50 MB resident). A value the user chose still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+DashboardApplication::DashboardApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+Dashboard::Dashboard(OnTermination onTermination)
+{
+    if (onTermination == OnTermination::CloseWindow)
+        termination_.emplace(&window);
+    form.setupUi(&window);
+}
