@@ -7,6 +7,7 @@
 // same Close button). Ends on Close, SIGTERM or SIGINT, with status 0.
 
 #include "bench/stop_sensors.h"
+#include "gpio/gpioctl.h"
 #include "ui/close_on_termination.h"
 #include "ui/dashboard_style.h"
 #include "ui/ui_mainwindow.h"
@@ -26,12 +27,10 @@ int main(int argc, char *argv[])
     Ui_MainWindow form;
     form.setupUi(&window);
 
-    // setupUi starts every worker. The toggler sees the request at the end
-    // of its current second; values already queued are dropped, so that the
-    // gauges show what setupUi left them at.
+    // setupUi starts every worker; values already queued are dropped, so
+    // that the gauges show what setupUi left them at.
     stopSensors(form);
-    form.e->requestInterruption();
-    form.e->wait();
+    form.e->stop();
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
 
     window.show();

@@ -1,5 +1,8 @@
 #include "ui/ui_mainwindow.h"
 
+#include "gpio/gpioctl.h"
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
 #include "ui/dashboard_palettes.h"
 #include "ui/repaint_pacer.h"
 

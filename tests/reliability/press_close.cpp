@@ -6,6 +6,7 @@
 //                       between them, dozens of them queued for the GUI
 // Exits with the event loop's status, as the program does.
 
+#include "sensors/speed_sensor2.h"
 #include "ui/ui_mainwindow.h"
 
 #include <QApplication>
