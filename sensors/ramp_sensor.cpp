@@ -5,8 +5,8 @@
 
 RampSensor::RampSensor(const RampProfile &profile, RandomSource &random,
                        std::unique_ptr<Pacer> pacer)
-    // The job carries its own copy of the profile: the thread is joined by the
-    // base, after this class's part of the object is gone.
+    // The job carries its own copy of the profile, so that it uses nothing
+    // of this class's but its signal.
     : PacedThread(std::move(pacer), [this, profile, &random](Pacer &pacer) {
           pacer.restart();
           for (;;) {
@@ -20,3 +20,8 @@ RampSensor::RampSensor(const RampProfile &profile, RandomSource &random,
           }
       })
 {}
+
+RampSensor::~RampSensor()
+{
+    stop();
+}

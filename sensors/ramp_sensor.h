@@ -15,6 +15,12 @@ class RampSensor : public PacedThread
 {
     Q_OBJECT
 
+public:
+    // Stops the thread while sinOut is still this class's signal: Qt looks a
+    // signal up in its sender's meta-object the first time it queues it, and
+    // by the base's destructor that is the base's, which has no sinOut.
+    ~RampSensor() override;
+
 signals:
     void sinOut(const QString &value);
 

@@ -15,7 +15,8 @@ class Pacer;
 // run() is final: the job is all the thread does. It gets what it uses when it
 // is handed over (by value, or by reference to what outlives the worker),
 // never from a derived class's members, which are gone before this class's
-// destructor joins the thread.
+// destructor joins the thread. A derived class whose signals the job emits
+// calls stop() in its own destructor as well, while they are still its own.
 class PacedThread : public QThread
 {
     Q_OBJECT
