@@ -8,6 +8,7 @@
 
 #include "app/dashboard.h"
 #include "bench/stop_sensors.h"
+#include "gpio/gpioctl.h"
 
 int main(int argc, char *argv[])
 {
@@ -16,12 +17,10 @@ int main(int argc, char *argv[])
     QMainWindow &window = dashboard.window;
     Ui_MainWindow &form = dashboard.form;
 
-    // setupUi starts every worker. The toggler sees the request at the end
-    // of its current second; values already queued are dropped, so that the
-    // gauges show what setupUi left them at.
+    // setupUi starts every worker; values already queued are dropped, so
+    // that the gauges show what setupUi left them at.
     stopSensors(form);
-    form.e->requestInterruption();
-    form.e->wait();
+    form.e->stop();
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
 
     window.show();

@@ -56,10 +56,8 @@ int record(const QString &path, int seconds)
     sensor1.start();
     sensor2.start();
     QThread::sleep(seconds);
-    sensor1.requestInterruption();
-    sensor2.requestInterruption();
-    sensor1.wait();
-    sensor2.wait();
+    sensor1.stop();
+    sensor2.stop();
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {

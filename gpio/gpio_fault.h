@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 // Why the toggler could not have or drive its pin, with what the system said.
@@ -13,6 +14,31 @@ struct GpioFault
         Request,  // the kernel refused the line for another reason
         Set,      // driving the held line failed
     };
+
+    // `error`: why /dev could not be listed, or 0 when it holds no chip.
+    static GpioFault noChip(int error) { return {Kind::NoChip, {}, 0, error, {}, false}; }
+    // `searchedChips`: the names of the chips looked at, for the message.
+    static GpioFault noLine(std::string searchedChips)
+    {
+        return {Kind::NoLine, std::move(searchedChips), 0, ENOENT, {}, false};
+    }
+    static GpioFault cannotOpenChip(std::string chip, int error)
+    {
+        return {Kind::OpenChip, std::move(chip), 0, error, {}, false};
+    }
+    // `holder`: the consumer the kernel names for the line, or empty.
+    static GpioFault lineBusy(std::string chip, unsigned int offset, std::string holder)
+    {
+        return {Kind::Busy, std::move(chip), offset, EBUSY, std::move(holder), false};
+    }
+    static GpioFault requestRefused(std::string chip, unsigned int offset, int error)
+    {
+        return {Kind::Request, std::move(chip), offset, error, {}, false};
+    }
+    static GpioFault cannotDrive(std::string chip, unsigned int offset, bool high, int error)
+    {
+        return {Kind::Set, std::move(chip), offset, error, {}, high};
+    }
 
     Kind kind = Kind::NoLine;
     std::string chip; // "gpiochip0", or for NoLine every chip looked at

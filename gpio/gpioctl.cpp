@@ -17,6 +17,37 @@ void reportOnStderr(const std::string &line)
     const std::string text = program.toStdString() + ": " + line + "\n";
     std::fputs(text.c_str(), stderr);
 }
+
+// One run of the toggler, on its thread.
+void toggle(GpioFacility &gpio, Pacer &pacer, const gpioctl::Report &report)
+{
+    const std::string lineName = lineNameOfHeaderPin(gpioctl::kHeaderPin);
+    const std::string consumer = QCoreApplication::applicationName().toStdString();
+    GpioFault fault;
+
+    const std::optional<GpioLineLocation> line = gpio.find(lineName, fault);
+    if (!line) {
+        report(describeGpioFault(gpioctl::kHeaderPin, lineName, fault));
+        return;
+    }
+    bool high = true;
+    // Never released, turned into an input or reset on purpose: when the run
+    // ends the handle is only closed, and the kernel's pin driver decides what
+    // the line does then.
+    const std::unique_ptr<GpioOutput> output = gpio.requestOutput(*line, consumer, high, fault);
+    if (!output) {
+        report(describeGpioFault(gpioctl::kHeaderPin, lineName, fault));
+        return;
+    }
+    pacer.restart();
+    while (pacer.pause(gpioctl::kHalfPeriodMs)) {
+        high = !high;
+        if (!output->set(high, fault)) {
+            report(describeGpioFault(gpioctl::kHeaderPin, lineName, fault));
+            return;
+        }
+    }
+}
 } // namespace
 
 gpioctl::gpioctl()
@@ -25,42 +56,8 @@ gpioctl::gpioctl()
 {}
 
 gpioctl::gpioctl(std::unique_ptr<GpioFacility> gpio, std::unique_ptr<Pacer> pacer, Report report)
-    : gpio_(std::move(gpio)), pacer_(std::move(pacer)), report_(std::move(report))
+    // Shared only because a job, like any std::function, must be copyable.
+    : PacedThread(std::move(pacer),
+                  [gpio = std::shared_ptr<GpioFacility>(std::move(gpio)),
+                   report = std::move(report)](Pacer &pacer) { toggle(*gpio, pacer, report); })
 {}
-
-gpioctl::~gpioctl()
-{
-    requestInterruption();
-    pacer_->wake();
-    wait();
-}
-
-void gpioctl::run()
-{
-    const std::string lineName = lineNameOfHeaderPin(kHeaderPin);
-    const std::string consumer = QCoreApplication::applicationName().toStdString();
-    GpioFault fault;
-
-    const std::optional<GpioLineLocation> line = gpio_->find(lineName, fault);
-    if (!line) {
-        report_(describeGpioFault(kHeaderPin, lineName, fault));
-        return;
-    }
-    bool high = true;
-    // Never released, turned into an input or reset on purpose: when the run
-    // ends the handle is only closed, and the kernel's pin driver decides what
-    // the line does then.
-    const std::unique_ptr<GpioOutput> output = gpio_->requestOutput(*line, consumer, high, fault);
-    if (!output) {
-        report_(describeGpioFault(kHeaderPin, lineName, fault));
-        return;
-    }
-    pacer_->restart();
-    while (pacer_->pause(kHalfPeriodMs)) {
-        high = !high;
-        if (!output->set(high, fault)) {
-            report_(describeGpioFault(kHeaderPin, lineName, fault));
-            return;
-        }
-    }
-}

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QThread>
+#include "timing/paced_thread.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 class GpioFacility;
-class Pacer;
 
 // The pin toggler: drives header pin 40 high for one second and low for one
 // second, in turn, for as long as it runs. When the pin cannot be had or
 // driven it says why in one line and its run ends; starting it again begins
 // anew, pin set up again and high first.
-class gpioctl final : public QThread
+class gpioctl final : public PacedThread
 {
     Q_OBJECT
 
@@ -27,13 +26,4 @@ public:
     // The kernel's GPIO interface, real time, failures on stderr.
     gpioctl();
     gpioctl(std::unique_ptr<GpioFacility> gpio, std::unique_ptr<Pacer> pacer, Report report);
-    ~gpioctl() override;
-
-protected:
-    void run() override;
-
-private:
-    const std::unique_ptr<GpioFacility> gpio_;
-    const std::unique_ptr<Pacer> pacer_;
-    const Report report_;
 };

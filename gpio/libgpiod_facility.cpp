@@ -47,7 +47,8 @@ public:
     {
         if (gpiod_line_set_value(line_, high ? 1 : 0) == 0)
             return true;
-        fault = {GpioFault::Kind::Set, where_.chip, where_.offset, errno, {}, high};
+        const int error = errno;
+        fault = GpioFault::cannotDrive(where_.chip, where_.offset, high, error);
         return false;
     }
 
@@ -65,7 +66,7 @@ std::optional<GpioLineLocation> LibgpiodFacility::find(const std::string &name, 
     int listError = 0;
     const std::vector<std::string> chips = chipNames(deviceDir_, listError);
     if (chips.empty()) {
-        fault = {GpioFault::Kind::NoChip, {}, 0, listError, {}, false};
+        fault = GpioFault::noChip(listError);
         return std::nullopt;
     }
     // One chip that cannot be opened must not hide the line on another, so
@@ -77,14 +78,14 @@ std::optional<GpioLineLocation> LibgpiodFacility::find(const std::string &name, 
         const ChipHandle chip(gpiod_chip_open((deviceDir_ + "/" + chipName).c_str()));
         if (!chip) {
             if (!refusal)
-                refusal = GpioFault{GpioFault::Kind::OpenChip, chipName, 0, errno, {}, false};
+                refusal = GpioFault::cannotOpenChip(chipName, errno);
             continue;
         }
         if (gpiod_line *line = gpiod_chip_find_line(chip.get(), name.c_str()))
             return GpioLineLocation{chipName, gpiod_line_offset(line)};
         searched += (searched.empty() ? "" : ", ") + chipName;
     }
-    fault = refusal ? *refusal : GpioFault{GpioFault::Kind::NoLine, searched, 0, ENOENT, {}, false};
+    fault = refusal ? *refusal : GpioFault::noLine(searched);
     return std::nullopt;
 }
 
@@ -94,23 +95,23 @@ std::unique_ptr<GpioOutput> LibgpiodFacility::requestOutput(const GpioLineLocati
 {
     ChipHandle chip(gpiod_chip_open((deviceDir_ + "/" + where.chip).c_str()));
     if (!chip) {
-        fault = {GpioFault::Kind::OpenChip, where.chip, 0, errno, {}, false};
+        fault = GpioFault::cannotOpenChip(where.chip, errno);
         return nullptr;
     }
     gpiod_line *line = gpiod_chip_get_line(chip.get(), where.offset);
     if (!line) {
-        fault = {GpioFault::Kind::Request, where.chip, where.offset, errno, {}, false};
+        fault = GpioFault::requestRefused(where.chip, where.offset, errno);
         return nullptr;
     }
     if (gpiod_line_request_output(line, consumer.c_str(), high ? 1 : 0) != 0) {
         const int error = errno;
-        fault = {GpioFault::Kind::Request, where.chip, where.offset, error, {}, false};
-        if (error == EBUSY) {
-            fault.kind = GpioFault::Kind::Busy;
-            // The kernel names the holder in the line's info.
-            if (gpiod_line_update(line) == 0 && gpiod_line_consumer(line))
-                fault.consumer = gpiod_line_consumer(line);
+        if (error != EBUSY) {
+            fault = GpioFault::requestRefused(where.chip, where.offset, error);
+            return nullptr;
         }
+        // The kernel names the holder in the line's info.
+        const char *holder = gpiod_line_update(line) == 0 ? gpiod_line_consumer(line) : nullptr;
+        fault = GpioFault::lineBusy(where.chip, where.offset, holder ? holder : "");
         return nullptr;
     }
     return std::make_unique<LibgpiodOutput>(std::move(chip), line, where);

@@ -5,31 +5,23 @@
 
 RampSensor::RampSensor(const RampProfile &profile, RandomSource &random,
                        std::unique_ptr<Pacer> pacer)
-    : profile_(profile), random_(random), pacer_(std::move(pacer))
+    // The job carries its own copy of the profile, so that it uses nothing
+    // of this class's but its signal.
+    : PacedThread(std::move(pacer), [this, profile, &random](Pacer &pacer) {
+          pacer.restart();
+          for (;;) {
+              const RampCycle cycle(profile, random.between(0, profile.highest));
+              for (int i = 0; i < cycle.size(); ++i) {
+                  const RampStep step = cycle.at(i);
+                  if (!pacer.pause(step.pauseMs))
+                      return;
+                  emit sinOut(QString::number(step.value));
+              }
+          }
+      })
 {}
 
 RampSensor::~RampSensor()
 {
-    stopAndWait();
-}
-
-void RampSensor::stopAndWait()
-{
-    requestInterruption();
-    pacer_->wake();
-    wait();
-}
-
-void RampSensor::run()
-{
-    pacer_->restart();
-    for (;;) {
-        const RampCycle cycle(profile_, random_.between(0, profile_.highest));
-        for (int i = 0; i < cycle.size(); ++i) {
-            const RampStep step = cycle.at(i);
-            if (!pacer_->pause(step.pauseMs))
-                return;
-            emit sinOut(QString::number(step.value));
-        }
-    }
+    stop();
 }

@@ -1,22 +1,24 @@
 #pragma once
 
 #include "sensors/ramp.h"
+#include "timing/paced_thread.h"
 
 #include <QString>
-#include <QThread>
 
 #include <memory>
 
-class Pacer;
 class RandomSource;
 
 // A worker thread that runs ramp cycles for ever and publishes every value as
 // decimal text. The concrete sensors only choose the profile.
-class RampSensor : public QThread
+class RampSensor : public PacedThread
 {
     Q_OBJECT
 
 public:
+    // Stops the thread while sinOut is still this class's signal: Qt looks a
+    // signal up in its sender's meta-object the first time it queues it, and
+    // by the base's destructor that is the base's, which has no sinOut.
     ~RampSensor() override;
 
 signals:
@@ -24,15 +26,4 @@ signals:
 
 protected:
     RampSensor(const RampProfile &profile, RandomSource &random, std::unique_ptr<Pacer> pacer);
-
-    void run() override;
-
-    // Asks the thread to stop, cuts its current pause short and joins it.
-    // The most derived class calls this first thing in its destructor.
-    void stopAndWait();
-
-private:
-    const RampProfile profile_;
-    RandomSource &random_;
-    const std::unique_ptr<Pacer> pacer_;
 };

@@ -9,9 +9,3 @@ SpeedSensor1::SpeedSensor1() : SpeedSensor1(sharedRandomSource(), std::make_uniq
 SpeedSensor1::SpeedSensor1(RandomSource &random, std::unique_ptr<Pacer> pacer)
     : RampSensor(kSensor1Ramp, random, std::move(pacer))
 {}
-
-SpeedSensor1::~SpeedSensor1()
-{
-    // Join while this is still the object the thread runs on.
-    stopAndWait();
-}

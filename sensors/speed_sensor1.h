@@ -11,5 +11,4 @@ public:
     // Draws from the shared generator and sleeps in real time.
     SpeedSensor1();
     SpeedSensor1(RandomSource &random, std::unique_ptr<Pacer> pacer);
-    ~SpeedSensor1() override;
 };

@@ -9,9 +9,3 @@ SpeedSensor2::SpeedSensor2() : SpeedSensor2(sharedRandomSource(), std::make_uniq
 SpeedSensor2::SpeedSensor2(RandomSource &random, std::unique_ptr<Pacer> pacer)
     : RampSensor(kSensor2Ramp, random, std::move(pacer))
 {}
-
-SpeedSensor2::~SpeedSensor2()
-{
-    // Join while this is still the object the thread runs on.
-    stopAndWait();
-}

@@ -11,5 +11,4 @@ public:
     // Draws from the shared generator and sleeps in real time.
     SpeedSensor2();
     SpeedSensor2(RandomSource &random, std::unique_ptr<Pacer> pacer);
-    ~SpeedSensor2() override;
 };

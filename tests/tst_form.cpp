@@ -140,12 +140,12 @@ void TestForm::widgetSettings_data()
     const auto row = [](const char *member, const char *property, const QVariant &expected) {
         QTest::addRow("%s.%s", member, property) << member << QByteArray(property) << expected;
     };
-    row("dial", "minimum", 0);
-    row("dial", "maximum", 99);
+    // What the form sets. The ranges it leaves at Qt's defaults (0 to 99 for
+    // dial, 0 for every minimum) show in the values the gauges take: see
+    // tst_routing.
     row("dial", "autoFillBackground", false);
     row("dial", "wrapping", true);
 
-    row("dial_2", "minimum", 0);
     row("dial_2", "maximum", 999);
     row("dial_2", "orientation", int(Qt::Horizontal));
     row("dial_2", "wrapping", true);
@@ -158,7 +158,6 @@ void TestForm::widgetSettings_data()
     row("dial_3", "layoutDirection", int(Qt::RightToLeft));
     row("dial_3", "autoFillBackground", false);
     row("dial_3", "inputMethodHints", int(Qt::ImhNone));
-    row("dial_3", "minimum", 0);
     row("dial_3", "maximum", 5000);
     row("dial_3", "sliderPosition", 1000);
     row("dial_3", "tracking", true);

@@ -26,17 +26,6 @@ int sum(const QVector<int> &v)
 {
     return std::accumulate(v.begin(), v.end(), 0);
 }
-
-// The cycle lengths the dashboard is documented to have, written out in closed form.
-int documentedCycleMs(const RampProfile &profile, int peak)
-{
-    if (profile.highest == 100)
-        return (peak - 1) * peak / 2 + (peak + 1) * (100 - peak);
-    int climb = 0;
-    for (int i = 1; i < peak; ++i)
-        climb += i / 100;
-    return climb + (peak + 1) * ((1000 - peak) / 100);
-}
 } // namespace
 
 class TestRamp : public QObject
@@ -48,8 +37,10 @@ private slots:
     void smallCyclesInFull();
     void everyPeakKeepsTheRampShape_data();
     void everyPeakKeepsTheRampShape();
-    void cycleLengthMatchesTheFormula_data();
-    void cycleLengthMatchesTheFormula();
+    void cycleLength_data();
+    void cycleLength();
+    void longestCycle_data();
+    void longestCycle();
     void sensor2DescentPauseByPeak_data();
     void sensor2DescentPauseByPeak();
     void longestClimbsAndBurstDescents();
@@ -113,35 +104,58 @@ void TestRamp::everyPeakKeepsTheRampShape()
     }
 }
 
-void TestRamp::cycleLengthMatchesTheFormula_data()
+void TestRamp::cycleLength_data()
 {
     QTest::addColumn<RampProfile>("profile");
     QTest::addColumn<int>("peak");
-    QTest::addColumn<int>("expectedMs"); // -1: only the formula is known
+    QTest::addColumn<int>("expectedMs");
 
-    QTest::newRow("sensor1 peak 0") << kSensor1Ramp << 0 << 100;
-    QTest::newRow("sensor1 peak 3") << kSensor1Ramp << 3 << 391;
-    QTest::newRow("sensor1 peak 50") << kSensor1Ramp << 50 << -1;
-    QTest::newRow("sensor1 peak 99") << kSensor1Ramp << 99 << 4951;
-    QTest::newRow("sensor1 peak 100") << kSensor1Ramp << 100 << 4950;
-    QTest::newRow("sensor2 peak 0") << kSensor2Ramp << 0 << 10;
-    QTest::newRow("sensor2 peak 101") << kSensor2Ramp << 101 << 817;
-    QTest::newRow("sensor2 peak 900") << kSensor2Ramp << 900 << -1;
-    QTest::newRow("sensor2 peak 901") << kSensor2Ramp << 901 << -1;
-    QTest::newRow("sensor2 peak 1000") << kSensor2Ramp << 1000 << -1;
+    // Sensor 1: climb pauses 1 + 2 + ... + (peak - 1), then peak + 1 descent
+    // pauses of 100 - peak each.
+    QTest::newRow("sensor1 peak 0") << kSensor1Ramp << 0 << 100;      // 1 x 100
+    QTest::newRow("sensor1 peak 3") << kSensor1Ramp << 3 << 391;      // 3 + 4 x 97
+    QTest::newRow("sensor1 peak 50") << kSensor1Ramp << 50 << 3775;   // 1225 + 51 x 50
+    QTest::newRow("sensor1 peak 98") << kSensor1Ramp << 98 << 4951;   // 4753 + 99 x 2
+    QTest::newRow("sensor1 peak 99") << kSensor1Ramp << 99 << 4951;   // 4851 + 100 x 1
+    QTest::newRow("sensor1 peak 100") << kSensor1Ramp << 100 << 4950; // 4950 + 0
+    // Sensor 2: climb pauses of i / 100 (1 ms for each i from 100 to 199,
+    // 2 ms from 200 ...), then peak + 1 descent pauses of (1000 - peak) / 100.
+    QTest::newRow("sensor2 peak 0") << kSensor2Ramp << 0 << 10;         // 1 x 10
+    QTest::newRow("sensor2 peak 101") << kSensor2Ramp << 101 << 817;    // 1 + 102 x 8
+    QTest::newRow("sensor2 peak 900") << kSensor2Ramp << 900 << 4501;   // 3600 + 901 x 1
+    QTest::newRow("sensor2 peak 901") << kSensor2Ramp << 901 << 3609;   // 3609 + 0
+    QTest::newRow("sensor2 peak 1000") << kSensor2Ramp << 1000 << 4500; // 4500 + 0
 }
 
-void TestRamp::cycleLengthMatchesTheFormula()
+void TestRamp::cycleLength()
 {
     QFETCH(RampProfile, profile);
     QFETCH(int, peak);
     QFETCH(int, expectedMs);
 
-    const int total = sum(emissionsOf(profile, peak).pauses);
-    QCOMPARE(total, documentedCycleMs(profile, peak));
-    QCOMPARE(RampCycle(profile, peak).lengthMs(), total);
-    if (expectedMs >= 0)
-        QCOMPARE(total, expectedMs);
+    QCOMPARE(sum(emissionsOf(profile, peak).pauses), expectedMs);
+    QCOMPARE(RampCycle(profile, peak).lengthMs(), expectedMs);
+}
+
+void TestRamp::longestCycle_data()
+{
+    QTest::addColumn<RampProfile>("profile");
+    QTest::addColumn<int>("longestMs");
+
+    // Just under 5 s for sensor 1; sensor 2 tops out at about 4.5 s.
+    QTest::newRow("sensor1: peaks 98 and 99") << kSensor1Ramp << 4951;
+    QTest::newRow("sensor2: peak 900") << kSensor2Ramp << 4501;
+}
+
+void TestRamp::longestCycle()
+{
+    QFETCH(RampProfile, profile);
+    QFETCH(int, longestMs);
+
+    int longest = 0;
+    for (int peak = 0; peak <= profile.highest; ++peak)
+        longest = qMax(longest, RampCycle(profile, peak).lengthMs());
+    QCOMPARE(longest, longestMs);
 }
 
 void TestRamp::sensor2DescentPauseByPeak_data()

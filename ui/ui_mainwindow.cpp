@@ -1,6 +1,9 @@
 #include "ui/ui_mainwindow.h"
 
+#include "gpio/gpioctl.h"
 #include "painting/frame_limiter.h"
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
 #include "ui/dashboard_palettes.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "gpio/gpioctl.h"
-#include "sensors/speed_sensor1.h"
-#include "sensors/speed_sensor2.h"
-
 #include <QString>
 
 #include <memory>
@@ -15,6 +11,9 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QWidget;
+class SpeedSensor1;
+class SpeedSensor2;
+class gpioctl;
 
 // The dashboard form: fills a main window with its gauges and buttons, owns
 // the worker threads and applies their values on the GUI thread.

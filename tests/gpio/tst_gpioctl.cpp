@@ -116,7 +116,7 @@ private slots:
     void startAfterFailureBeginsAgain()
     {
         script.failingSet = 1;
-        script.setFault = {GpioFault::Kind::Set, "gpiochip0", 21, EIO, {}, true};
+        script.setFault = GpioFault::cannotDrive("gpiochip0", 21, true, EIO);
         const auto toggler = makeToggler(100);
         runToEnd(*toggler);
         QCOMPARE(reports.lines.size(), std::size_t(1));
@@ -131,7 +131,7 @@ private slots:
 
     void eachAttemptReportsOnce()
     {
-        script.requestFault = GpioFault{GpioFault::Kind::Busy, "gpiochip0", 21, EBUSY, "x", false};
+        script.requestFault = GpioFault::lineBusy("gpiochip0", 21, "x");
         const auto toggler = makeToggler(100);
         for (int attempt = 0; attempt < 3; ++attempt)
             runToEnd(*toggler);

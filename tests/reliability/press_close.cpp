@@ -7,6 +7,7 @@
 // Exits with the event loop's status, as the program does.
 
 #include "app/dashboard.h"
+#include "sensors/speed_sensor2.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>

@@ -9,6 +9,8 @@
 
 #include "app/dashboard.h"
 #include "sensors/ramp.h"
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
 
 #include <QDial>
 #include <QElapsedTimer>
@@ -168,11 +170,8 @@ int main(int argc, char *argv[])
         endKb = residentKb();
         // Stop the sensors and take what they queued, so that every value
         // emitted has had its chance to be applied.
-        for (QThread *sensor :
-             {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
-            sensor->requestInterruption();
-            sensor->wait();
-        }
+        form.r->stop();
+        form.t->stop();
         QCoreApplication::sendPostedEvents();
         window.close();
     });

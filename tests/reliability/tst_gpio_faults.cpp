@@ -42,15 +42,13 @@ void TestGpioFaults::faultLeavesTheDashboardRunningAndStartRecovers_data()
     QTest::addColumn<QString>("failingStep");
     QTest::addColumn<GpioFault>("fault");
 
-    QTest::newRow("no chip") << "find" << GpioFault{GpioFault::Kind::NoChip, {}, 0, 0, {}, false};
-    QTest::newRow("permission denied")
-        << "find" << GpioFault{GpioFault::Kind::OpenChip, "gpiochip0", 0, EACCES, {}, false};
-    QTest::newRow("line busy")
-        << "request" << GpioFault{GpioFault::Kind::Busy, "gpiochip0", 21, EBUSY, "gpioset", false};
+    QTest::newRow("no chip") << "find" << GpioFault::noChip(0);
+    QTest::newRow("permission denied") << "find" << GpioFault::cannotOpenChip("gpiochip0", EACCES);
+    QTest::newRow("line busy") << "request" << GpioFault::lineBusy("gpiochip0", 21, "gpioset");
     QTest::newRow("chip vanishes while toggling")
-        << "set" << GpioFault{GpioFault::Kind::Set, "gpiochip0", 21, ENODEV, {}, false};
+        << "set" << GpioFault::cannotDrive("gpiochip0", 21, false, ENODEV);
     QTest::newRow("I/O error while toggling")
-        << "set" << GpioFault{GpioFault::Kind::Set, "gpiochip0", 21, EIO, {}, false};
+        << "set" << GpioFault::cannotDrive("gpiochip0", 21, false, EIO);
 }
 
 void TestGpioFaults::faultLeavesTheDashboardRunningAndStartRecovers()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gpio/gpioctl.h"
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
 #include "ui/ui_mainwindow.h"
 
 #include <QCoreApplication>
@@ -15,14 +18,10 @@ struct TestDashboard
     // a test's own values are the only ones that arrive.
     bool quietSensors()
     {
-        for (QThread *sensor :
-             {static_cast<QThread *>(form.r.get()), static_cast<QThread *>(form.t.get())}) {
-            sensor->requestInterruption();
-            if (!sensor->wait(5'000))
-                return false;
-        }
+        form.r->stop();
+        form.t->stop();
         QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
-        return true;
+        return !form.r->isRunning() && !form.t->isRunning();
     }
 
     QMainWindow window;
