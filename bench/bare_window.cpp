@@ -7,8 +7,8 @@
 // same Close button). Ends on Close, SIGTERM or SIGINT, with status 0.
 
 #include "app/dashboard.h"
-#include "bench/stop_sensors.h"
 #include "gpio/gpioctl.h"
+#include "tests/support/stop_sensors.h"
 
 int main(int argc, char *argv[])
 {

@@ -14,7 +14,7 @@
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
 
 #include "app/dashboard.h"
-#include "bench/stop_sensors.h"
+#include "tests/support/stop_sensors.h"
 
 #include <QDial>
 #include <QLCDNumber>

@@ -11,10 +11,10 @@
 //   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
 
 #include "app/dashboard.h"
-#include "bench/stop_sensors.h"
 #include "painting/frame_limiter.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
+#include "tests/support/stop_sensors.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -14,7 +14,7 @@
 // Positions come from the form itself, so they cannot drift from it.
 
 #include "app/dashboard.h"
-#include "bench/stop_sensors.h"
+#include "tests/support/stop_sensors.h"
 
 #include <QColor>
 #include <QDial>

@@ -1,30 +1,27 @@
 #pragma once
 
-#include "gpio/gpioctl.h"
-#include "sensors/speed_sensor1.h"
-#include "sensors/speed_sensor2.h"
-#include "ui/ui_mainwindow.h"
+#include "app/dashboard.h"
+#include "tests/support/stop_sensors.h"
 
 #include <QCoreApplication>
-#include <QMainWindow>
 
 // The dashboard's window and form, built as the program builds them, for
-// tests that look inside.
+// tests that look inside. The window is not the program's: SIGTERM and
+// SIGINT keep ending the test.
 struct TestDashboard
 {
-    TestDashboard() { form.setupUi(&window); }
+    TestDashboard() : dashboard(Dashboard::OnTermination::KeepDefault) {}
 
     // Ends the sensors' runs and drops the values they have queued, so that
     // a test's own values are the only ones that arrive.
     bool quietSensors()
     {
-        form.r->stop();
-        form.t->stop();
+        stopSensors(form);
         QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
         return !form.r->isRunning() && !form.t->isRunning();
     }
 
-    QMainWindow window;
-    // Declared after the window so that it goes first, joining its workers.
-    Ui_MainWindow form;
+    Dashboard dashboard;
+    QMainWindow &window = dashboard.window;
+    Ui_MainWindow &form = dashboard.form;
 };

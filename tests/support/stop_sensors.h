@@ -4,7 +4,7 @@
 #include "sensors/speed_sensor2.h"
 #include "ui/ui_mainwindow.h"
 
-// Ends both sensors' runs and joins them, so that a benchmark decides which
+// Ends both sensors' runs and joins them, so that a test or benchmark decides which
 // values the dashboard sees. Start (the form's start()) runs them again.
 inline void stopSensors(Ui_MainWindow &form)
 {
