@@ -397,7 +397,14 @@ public:
         }
     }
 
-    bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+    // Whether QEMU is still there: without an event loop the socket learns
+    // that it has gone only when asked to read.
+    bool connected()
+    {
+        if (socket_.bytesAvailable() == 0)
+            socket_.waitForReadyRead(0);
+        return socket_.state() == QLocalSocket::ConnectedState;
+    }
 
 private:
     QJsonObject next()
