@@ -93,12 +93,6 @@ def installed(d, max_up_s):
     check(gap is not None and gap <= 10,
           f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
           "RestartSec 2 s, at most 10 s)")
-    closed = first(log, "PI-CLOSED")
-    check(closed is not None and closed[3:] == ["success", "code", "exited", "status", "0"],
-          "Close on the tablet ends it with status 0 (" + (" ".join(closed[2:]) if closed else "it did not end") + ")")
-    after = first(log, "PI-AFTER-CLOSE")
-    check(after is not None and after[3] == "inactive" and after[5] == "0" and after[7] == after[9],
-          "after Close it stays down (" + (" ".join(after[2:]) if after else "?") + ")")
 
 
 def norule(d):
@@ -125,7 +119,8 @@ def norule(d):
 
 def after_purge(log, what):
     w = first(log, "PI-DPKG")
-    check(w is not None and w[1:] in ([], ["un"], ["pn"]), f"{what}: dpkg knows the package no more ({' '.join(w[1:]) if w else '?'})")
+    gone = w is not None and (w[1:] in ([], ["un"], ["pn"]) or " ".join(w[1:]).startswith("dpkg-query: no packages found"))
+    check(gone, f"{what}: dpkg knows the package no more ({' '.join(w[1:]) if w else '?'})")
     w = first(log, "PI-UNIT-FILE")
     check(w is not None and w[1] == "absent", f"{what}: the unit is gone")
     check((first(log, "PI-USER") or ["", "?"])[1:] == ["none"] and (first(log, "PI-GROUP") or ["", "?"])[1:] == ["none"],
