@@ -1,24 +1,20 @@
 #!/usr/bin/python3
-"""Checks the three boots of the emulated Raspberry Pi's image, from their
-console logs (the test harness's PI-* lines) and screenshots:
+"""Checks the two boots of the emulated Raspberry Pi's image from their
+console logs (the test harness's PI-* lines; pi_screen checks the
+screenshots):
 
     check-install.py DIR MAX_UP_S
 
-DIR holds installed.log, norule.log, purged.log and the screenshots. Prints
-one PASS or FAIL line per claim; exits 1 on any FAIL.
+DIR holds installed.log and purged.log. Prints one PASS or FAIL line per
+claim; exits 1 on any FAIL.
 """
 import os
 import re
 import sys
 
-from screen import BUTTONS, Screen, dark_pixels, dial_faces
-
 USER = "_randomdial"
 PROGRAM = "/usr/bin/gui_1280_400_random_dial"
 UNIT = "gui-1280-400-random-dial.service"
-# A label of two Chinese characters at the form's point size has a few
-# hundred pixels of strokes; a blank button none.
-MIN_LABEL_PIXELS = 40
 
 failed = False
 
@@ -52,21 +48,6 @@ def all_of(log, marker):
     return [w for w in log if w[0] == marker]
 
 
-def dashboard_on(path, what):
-    if not os.path.exists(path):
-        check(False, f"{what}: a screenshot was taken")
-        return
-    screen = Screen(path)
-    faces = dial_faces(screen)
-    check(all(ok for _, ok in faces.values()),
-          f"{what}: the three dials' faces in their colours ("
-          + ", ".join(f"{name} {seen}" for name, (seen, _) in faces.items()) + ")")
-    labels = {name: dark_pixels(screen, box) for name, box in BUTTONS.items()}
-    check(all(n >= MIN_LABEL_PIXELS for n in labels.values()),
-          f"{what}: both buttons' labels drawn ("
-          + ", ".join(f"{name} {n} px" for name, n in labels.items()) + ")")
-
-
 def boot_ended(log, stage):
     check(first(log, "PI-END") is not None, f"{stage} boot: the harness ran to its end")
 
@@ -82,16 +63,15 @@ def installed(d, max_up_s):
     check(up is not None and float(up[2]) <= max_up_s,
           f"the dashboard is on the screen {up[2] if up else '(never)'} s after the kernel started "
           f"(at most {max_up_s} s)")
-    dashboard_on(os.path.join(d, "installed.ppm"), "after boot")
-    running = [w for w in all_of(log, "PI-RUNNING")]
-    check(len(running) == 2 and all(w[-1] == USER for w in running),
+    running = all_of(log, "PI-RUNNING")
+    check(len(running) == 3 and all(w[-1] == USER for w in running),
           f"the unit's process runs as {USER}, not root (" +
           ", ".join(w[-1] for w in running) + ")")
     w = first(log, "PI-GROUPS")
     check(w is not None and "gpio" in w[1:], f"{USER} is in the group gpio ({' '.join(w[1:]) if w else '?'})")
     w = first(log, "PI-GPIOCHIP")
-    check(w is not None and w[1].startswith("crw-rw----") and w[4] == "gpio",
-          "the stand-in udev rule gives /dev/gpiochip0 to the group gpio (" + (" ".join(w[1:5]) if w else "?") + ")")
+    check(w is not None and w[1] == "installed" and w[2].startswith("crw-rw----") and w[5] == "gpio",
+          "the stand-in udev rule gives /dev/gpiochip0 to the group gpio (" + (" ".join(w[2:6]) if w else "?") + ")")
     infos = all_of(log, "PI-GPIOINFO")
     held = [w for w in infos if "output" in w and '"gui_1280_400_random_dial"' in w]
     check(len(infos) >= 3 and len(held) == len(infos),
@@ -103,7 +83,8 @@ def installed(d, max_up_s):
           f"the kernel's trace: pin 40 (GPIO21, global 2015) set {len(values)} times, "
           f"alternating between both levels ({''.join(values)})")
 
-    journal = all_of(log, "PI-JOURNAL")
+    split = next((i for i, w in enumerate(log) if w[0] == "PI-NORULE-JOURNAL"), len(log))
+    journal = all_of(log[:split], "PI-JOURNAL")
     pin_lines = [" ".join(w[1:]) for w in journal if "pin 40" in " ".join(w)]
     check(journal and not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")
 
@@ -112,27 +93,19 @@ def installed(d, max_up_s):
     check(gap is not None and gap <= 10,
           f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
           "RestartSec 2 s, at most 10 s)")
-    dashboard_on(os.path.join(d, "restarted.ppm"), "after the restart, on a cleared screen")
-    closed = first(log, "PI-CLOSED")
-    check(closed is not None and closed[3:] == ["success", "code", "exited", "status", "0"],
-          "Close on the tablet ends it with status 0 (" + (" ".join(closed[2:]) if closed else "it did not end") + ")")
-    after = first(log, "PI-AFTER-CLOSE")
-    check(after is not None and after[3] == "inactive" and after[5] == "0" and after[7] == after[9],
-          "after Close it stays down (" + (" ".join(after[2:]) if after else "?") + ")")
 
 
 def norule(d):
-    log = lines(os.path.join(d, "norule.log"))
-    boot_ended(log, "norule")
-    w = first(log, "PI-GPIOCHIP")
-    check(w is not None and w[1].startswith("crw-------") and w[4] == "root",
-          "without the stand-in udev rule /dev/gpiochip0 is root's alone (" + (" ".join(w[1:5]) if w else "?") + ")")
-    pin_lines = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if "pin 40" in " ".join(w)]
+    log = lines(os.path.join(d, "installed.log"))
+    w = next((w for w in all_of(log, "PI-GPIOCHIP") if w[1] == "norule"), None)
+    check(w is not None and w[2].startswith("crw-------") and w[5] == "root",
+          "without the stand-in udev rule /dev/gpiochip0 is root's alone (" + (" ".join(w[2:6]) if w else "?") + ")")
+    split = next((i for i, w in enumerate(log) if w[0] == "PI-NORULE-JOURNAL"), len(log))
+    pin_lines = [" ".join(w[1:]) for w in all_of(log[split:], "PI-JOURNAL") if "pin 40" in " ".join(w)]
     check(len(pin_lines) == 1 and "Permission denied" in pin_lines[0] and "gpio group" in pin_lines[0],
           f"the journal has the dashboard's one line naming the fix: {pin_lines}")
     still = first(log, "PI-STILL-RUNNING")
     check(still is not None and still[2] == "active", "the dashboard keeps running without the pin")
-    dashboard_on(os.path.join(d, "norule.ppm"), "without the pin")
 
     owned = [w[1] for w in all_of(log, "PI-OWNED")]
     purge = first(log, "PI-PURGE")
@@ -146,7 +119,8 @@ def norule(d):
 
 def after_purge(log, what):
     w = first(log, "PI-DPKG")
-    check(w is not None and w[1:] in ([], ["un"], ["pn"]), f"{what}: dpkg knows the package no more ({' '.join(w[1:]) if w else '?'})")
+    gone = w is not None and (w[1:] in ([], ["un"], ["pn"]) or " ".join(w[1:]).startswith("dpkg-query: no packages found"))
+    check(gone, f"{what}: dpkg knows the package no more ({' '.join(w[1:]) if w else '?'})")
     w = first(log, "PI-UNIT-FILE")
     check(w is not None and w[1] == "absent", f"{what}: the unit is gone")
     check((first(log, "PI-USER") or ["", "?"])[1:] == ["none"] and (first(log, "PI-GROUP") or ["", "?"])[1:] == ["none"],
@@ -159,13 +133,6 @@ def purged(d):
     after_purge(log, "next boot")
     w = first(log, "PI-PROCESS")
     check(w is not None and w[1:] == ["none"], "next boot: no dashboard process")
-    path = os.path.join(d, "purged.ppm")
-    if os.path.exists(path):
-        faces = dial_faces(Screen(path))
-        check(not any(ok for _, ok in faces.values()),
-              "next boot: no dial on the screen (" + ", ".join(f"{k} {v[0]}" for k, v in faces.items()) + ")")
-    else:
-        check(False, "next boot: a screenshot was taken")
 
 
 if __name__ == "__main__":

@@ -12,8 +12,9 @@ PI_IMAGE_MIRRORS=(
 
 # What the board runs besides the dashboard's own dependencies: systemd as
 # init with udev, Debian's armmp kernel with an initramfs that mounts the
-# root, and the tools the checks use (gpioinfo, ps).
-PI_IMAGE_PACKAGES=(systemd-sysv udev kmod linux-image-armmp initramfs-tools gpiod procps)
+# root, and the tools the checks use (gpioinfo, ps); busybox, for its devmem
+# in the initramfs (pi/park-cores).
+PI_IMAGE_PACKAGES=(systemd-sysv udev kmod linux-image-armmp initramfs-tools busybox gpiod procps)
 
 # The size of the SD card; QEMU wants a power of 2.
 PI_IMAGE_SIZE=2G
@@ -59,8 +60,11 @@ EOF
 
 # The initramfs holds what mounts the root from the SD card and nothing else
 # (the default, every storage and network driver, takes many minutes to pack
-# under qemu-arm-static): the Pi 2B's SD host (bcm2835, "sdhost") and ext4.
+# under qemu-arm-static): the Pi 2B's SD host (bcm2835, "sdhost") and ext4;
+# and, first thing at boot, pi/park-cores.
 pi_initramfs_hook() {
+    echo "mkdir -p \"\$1/etc/initramfs-tools/scripts/init-top\""
+    echo "install -m 0755 '$(realpath pi/park-cores)' \"\$1/etc/initramfs-tools/scripts/init-top/park-cores\""
     cat <<'EOF'
 mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/etc/initramfs-tools/hooks"
 echo MODULES=list >"$1/etc/initramfs-tools/conf.d/sd-root"
@@ -113,4 +117,31 @@ in_rootfs() {
 sd_image() {
     rm -f "$2" && truncate -s "$PI_IMAGE_SIZE" "$2" &&
         mke2fs -q -t ext4 -L pi-root -d "$1" "$2"
+}
+
+# base_image WORK DEB: the image without the package, with DEB's
+# dependencies, in WORK/base-<key>, made again only when what makes it
+# changes (this file's functions, pi/park-cores, DEB's Depends, the kernel
+# Debian has); prints its directory.
+base_image() {
+    local work=$1 deb=$2 deps kernel_pkg key base started
+    deps=$(deb_depends "$deb" | paste -sd' ')
+    kernel_pkg=$(apt-cache depends linux-image-armmp:armhf 2>/dev/null |
+        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
+    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook
+        cat pi/park-cores
+        echo "${PI_IMAGE_MIRRORS[*]} ${PI_IMAGE_PACKAGES[*]} $deps $kernel_pkg"; } | sha256sum | cut -c1-16)
+    base=$work/base-$key
+    if [ ! -f "$base.complete" ]; then
+        rm -rf "$work"/base-*
+        started=$(date +%s)
+        echo "Building the Debian bookworm armhf image (mmdebstrap)" >&2
+        # shellcheck disable=SC2086
+        build_base_rootfs "$base" "${PI_IMAGE_PACKAGES[@]}" $deps >&2 || return 1
+        touch "$base.complete"
+        echo "image without the package: built in $(($(date +%s) - started)) s" >&2
+    else
+        echo "image without the package: up to date ($base)" >&2
+    fi
+    echo "$base"
 }

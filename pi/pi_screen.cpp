@@ -9,7 +9,13 @@
 //   pi_screen check DIR FIRST SECOND
 //     checks the screenshots FIRST-n.png and SECOND-n.png against the
 //     dashboard's own form, drawn here off-screen with the same widgets,
-//     palettes and style, and prints one PASS or FAIL line per claim.
+//     palettes and style, and that both sensors moved between them; prints
+//     one PASS or FAIL line per claim.
+//   pi_screen frame DIR NAME...
+//     checks that each NAME-n.png shows a whole frame of the dashboard.
+//   pi_screen gone DIR NAME
+//     checks that NAME-1.png shows no dashboard: no button drawn as on the
+//     form, no coloured dial's face.
 //
 // Positions come from the form itself, so they cannot drift from it.
 
@@ -143,31 +149,50 @@ struct Reading
 // A drawing matches when it is off in fewer pixels than a pointer covers.
 constexpr int kMatchSlack = 40;
 
+// A screenshot as the board's screen, or a null image and the fault.
+QImage loadScreen(const QString &file, QStringList &faults)
+{
+    const QImage screen(file);
+    if (screen.size() != kScreen) {
+        faults << QString("%1 is not a %2 x %3 screenshot")
+                      .arg(file)
+                      .arg(kScreen.width())
+                      .arg(kScreen.height());
+        return {};
+    }
+    return screen.convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour in the middle of a dial's face on the screen.
+QColor faceColour(const Reference &ref, const QImage &screen, const QDial *dial)
+{
+    return QColor(screen.pixel(ref.area(dial).center())).toHsv();
+}
+
+// The style shades a dial's face from its palette's Button colour, lighter
+// towards the middle, so a face is told by that colour's hue (or, for grey,
+// by having none).
+bool isShadeOf(const QColor &seen, const QColor &button)
+{
+    const bool grey = button.hsvSaturationF() < 0.15;
+    const int hueOff = qAbs(seen.hsvHue() - button.hsvHue());
+    return grey ? seen.hsvSaturationF() < 0.15
+                : seen.hsvSaturationF() > 0.3 && qMin(hueOff, 360 - hueOff) <= 12;
+}
+
 Reading read(Reference &ref, const QString &file)
 {
     Reading r;
     r.file = file;
-    QImage screen(file);
-    if (screen.size() != kScreen) {
-        r.faults << QString("%1 is not a %2 x %3 screenshot")
-                        .arg(file)
-                        .arg(kScreen.width())
-                        .arg(kScreen.height());
+    const QImage screen = loadScreen(file, r.faults);
+    if (screen.isNull())
         return r;
-    }
-    screen = screen.convertToFormat(QImage::Format_RGB32);
     Ui_MainWindow &f = ref.form;
 
-    // The dials' faces: the style shades each from its palette's Button
-    // colour, lighter towards the middle, so a face is told by that colour's
-    // hue (or, for grey, by having none).
     for (QDial *d : {f.dial, f.dial_2, f.dial_3}) {
         const QColor button = d->palette().color(QPalette::Button);
-        const QColor seen = QColor(screen.pixel(ref.area(d).center())).toHsv();
-        const bool grey = button.hsvSaturationF() < 0.15;
-        const int hueOff = qAbs(seen.hsvHue() - button.hsvHue());
-        const bool ok = grey ? seen.hsvSaturationF() < 0.15
-                             : seen.hsvSaturationF() > 0.3 && qMin(hueOff, 360 - hueOff) <= 12;
+        const QColor seen = faceColour(ref, screen, d);
+        const bool ok = isShadeOf(seen, button);
         r.faces += QString(" %1 (%2,%3,%4)")
                        .arg(d->objectName())
                        .arg(seen.red())
@@ -243,33 +268,36 @@ Reading readShot(Reference &ref, const QString &dir, const QString &name)
     return first;
 }
 
+void report(const Reading &r)
+{
+    check(r.faults.isEmpty(), QString("%1: a whole dashboard frame: faces%2; readout %3, dial %4, "
+                                      "dial_2 %5, dial_3 %6 (pixels off: %7 %8 %9 %10, "
+                                      "next best value %11 %12); labels %13 and %14 pixels off, "
+                                      "as boxes%15")
+                                  .arg(r.file, r.faces)
+                                  .arg(r.readout.value)
+                                  .arg(r.dial.value)
+                                  .arg(r.dial2.value)
+                                  .arg(r.dial3.value)
+                                  .arg(r.readout.off)
+                                  .arg(r.dial.off)
+                                  .arg(r.dial2.off)
+                                  .arg(r.dial3.off)
+                                  .arg(r.readout.runnerUpOff)
+                                  .arg(r.dial.runnerUpOff)
+                                  .arg(r.startOff)
+                                  .arg(r.closeOff)
+                                  .arg(r.boxesOff));
+    for (const QString &fault : r.faults)
+        std::printf("  %s\n", qPrintable(fault));
+}
+
 int checkShots(const QString &dir, const QString &firstName, const QString &secondName)
 {
     Reference ref;
     const Reading a = readShot(ref, dir, firstName), b = readShot(ref, dir, secondName);
-    for (const Reading &r : {a, b}) {
-        check(r.faults.isEmpty(),
-              QString("%1: a whole dashboard frame: faces%2; readout %3, dial %4, "
-                      "dial_2 %5, dial_3 %6 (pixels off: %7 %8 %9 %10, "
-                      "next best value %11 %12); labels %13 and %14 pixels off, "
-                      "as boxes%15")
-                  .arg(r.file, r.faces)
-                  .arg(r.readout.value)
-                  .arg(r.dial.value)
-                  .arg(r.dial2.value)
-                  .arg(r.dial3.value)
-                  .arg(r.readout.off)
-                  .arg(r.dial.off)
-                  .arg(r.dial2.off)
-                  .arg(r.dial3.off)
-                  .arg(r.readout.runnerUpOff)
-                  .arg(r.dial.runnerUpOff)
-                  .arg(r.startOff)
-                  .arg(r.closeOff)
-                  .arg(r.boxesOff));
-        for (const QString &fault : r.faults)
-            std::printf("  %s\n", qPrintable(fault));
-    }
+    report(a);
+    report(b);
     check(a.dial.value != b.dial.value && a.readout.value != b.readout.value,
           QString("both sensors moved their gauges between the screenshots (dial %1 -> %2, readout "
                   "%3 -> %4)")
@@ -277,6 +305,49 @@ int checkShots(const QString &dir, const QString &firstName, const QString &seco
               .arg(b.dial.value)
               .arg(a.readout.value)
               .arg(b.readout.value));
+    return failed ? 1 : 0;
+}
+
+// Each NAME's screenshots show a whole dashboard frame.
+int checkFrames(const QString &dir, const QStringList &names)
+{
+    Reference ref;
+    for (const QString &name : names)
+        report(readShot(ref, dir, name));
+    return failed ? 1 : 0;
+}
+
+// NAME's screenshot shows no dashboard: neither button is drawn as on the
+// form, and no coloured dial's face is there (a dark console would pass for
+// the grey one).
+int checkGone(const QString &dir, const QString &name)
+{
+    Reference ref;
+    Ui_MainWindow &f = ref.form;
+    QStringList faults;
+    const QString file = QString("%1/%2-1.png").arg(dir, name);
+    const QImage screen = loadScreen(file, faults);
+    if (screen.isNull()) {
+        check(false, QString("%1: no dashboard on the screen: %2").arg(file, faults.join("; ")));
+        return 1;
+    }
+    QString seen;
+    int shown = 0;
+    for (QPushButton *button : {f.pushButton, f.pushButton_2}) {
+        const int off = offPixels(screen, ref.area(button), ref.draw(button));
+        shown += off <= kMatchSlack;
+        seen += QString(" %1 %2 pixels off").arg(button->objectName()).arg(off);
+    }
+    for (const QDial *d : {f.dial_2, f.dial_3}) {
+        const QColor face = faceColour(ref, screen, d);
+        shown += isShadeOf(face, d->palette().color(QPalette::Button));
+        seen += QString(" %1's face (%2,%3,%4)")
+                    .arg(d->objectName())
+                    .arg(face.red())
+                    .arg(face.green())
+                    .arg(face.blue());
+    }
+    check(shown == 0, QString("%1: no dashboard on the screen:%2").arg(file, seen));
     return failed ? 1 : 0;
 }
 
@@ -324,7 +395,14 @@ public:
         }
     }
 
-    bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+    // Whether QEMU is still there: without an event loop the socket learns
+    // that it has gone only when asked to read.
+    bool connected()
+    {
+        if (socket_.bytesAvailable() == 0)
+            socket_.waitForReadyRead(0);
+        return socket_.state() == QLocalSocket::ConnectedState;
+    }
 
 private:
     QJsonObject next()
@@ -426,7 +504,12 @@ int main(int argc, char *argv[])
         return drive(args[2], args[3], args[4]);
     if (args.size() == 5 && args[1] == "check")
         return checkShots(args[2], args[3], args[4]);
+    if (args.size() >= 4 && args[1] == "frame")
+        return checkFrames(args[2], args.mid(3));
+    if (args.size() == 4 && args[1] == "gone")
+        return checkGone(args[2], args[3]);
     std::fprintf(stderr,
-                 "usage: pi_screen drive QMP_SOCKET CONSOLE_LOG DIR | check DIR FIRST SECOND\n");
+                 "usage: pi_screen drive QMP_SOCKET CONSOLE_LOG DIR | check DIR FIRST SECOND"
+                 " | frame DIR NAME... | gone DIR NAME\n");
     return 2;
 }
