@@ -94,6 +94,10 @@ def installed(d, max_up_s):
           f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
           "RestartSec 2 s, at most 10 s)")
 
+    w = first(log, "PI-ENDED")
+    check(w is not None and w[1:] == ["status", "0", "result", "success", "state", "inactive", "pid", "0"],
+          f"ended as Close ends it (SIGTERM), it exits with status 0 and stays down ({' '.join(w[1:]) if w else 'no report'})")
+
 
 def norule(d):
     log = lines(os.path.join(d, "installed.log"))
