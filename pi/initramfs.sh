@@ -94,8 +94,8 @@ build_initramfs() {
 }
 
 # build_dashboard_initramfs OUT SYSROOT BOARD_TREE FONTS PROGRAM...:
-# pi/dashboard-init with the programs in /, Qt's linuxfb and offscreen
-# plugins, the font files FONTS (a space-separated list) with this machine's
+# pi/dashboard-init and pi/park-cores with the programs in /, Qt's linuxfb
+# and offscreen plugins, the font files FONTS (a space-separated list) with this machine's
 # fontconfig configuration (Debian's, as installed: the sysroot's lacks the
 # links that packages make when installed) and the modules of the emulated
 # USB tablet.
@@ -106,6 +106,7 @@ build_dashboard_initramfs() {
     plugins=usr/lib/$multiarch/qt5/plugins/platforms
     root=$(mktemp -d) || return 1
     stage_base "$root" "$sysroot" "$kernel" "$(dirname "${BASH_SOURCE[0]}")/dashboard-init" "$1" &&
+        install -m 0755 "$(dirname "${BASH_SOURCE[0]}")/park-cores" "$root/bin/park-cores" &&
         stage_modules "$root" "$kernel" roles udc-core usbcore dwc2 hid usbhid hid-generic evdev &&
         stage_file "$root" "$sysroot" "$sysroot/$plugins/libqlinuxfb.so" "$plugins/libqlinuxfb.so" &&
         stage_file "$root" "$sysroot" "$sysroot/$plugins/libqoffscreen.so" "$plugins/libqoffscreen.so" &&
