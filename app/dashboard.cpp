@@ -1,5 +1,8 @@
 #include "app/dashboard.h"
 
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
+
 DashboardDefaults::DashboardDefaults()
 {
     // The dashboard draws no OpenGL. Left alone, Qt's X11 backend loads an
@@ -16,4 +19,10 @@ Dashboard::Dashboard(OnTermination onTermination)
     if (onTermination == OnTermination::CloseWindow)
         termination_.emplace(&window);
     form.setupUi(&window);
+}
+
+void stopSensors(Ui_MainWindow &form)
+{
+    form.r->stop();
+    form.t->stop();
 }

@@ -57,3 +57,8 @@ public:
     // before the window they report to is destroyed.
     Ui_MainWindow form;
 };
+
+// Ends both sensors' runs and joins them, so that the caller (a test, a
+// benchmark, the emulated board's screen check) decides which values the
+// dashboard shows. Start (the form's start()) runs them again.
+void stopSensors(Ui_MainWindow &form);

@@ -8,7 +8,6 @@
 
 #include "app/dashboard.h"
 #include "gpio/gpioctl.h"
-#include "tests/support/stop_sensors.h"
 
 int main(int argc, char *argv[])
 {

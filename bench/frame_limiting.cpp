@@ -14,7 +14,8 @@
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
 
 #include "app/dashboard.h"
-#include "tests/support/stop_sensors.h"
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
 
 #include <QDial>
 #include <QLCDNumber>

@@ -14,7 +14,6 @@
 #include "painting/frame_limiter.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
-#include "tests/support/stop_sensors.h"
 
 #include <QElapsedTimer>
 #include <QFile>

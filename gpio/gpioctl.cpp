@@ -3,21 +3,12 @@
 #include "gpio/gpio_facility.h"
 #include "gpio/header_pins.h"
 #include "gpio/libgpiod_facility.h"
+#include "process/error_line.h"
 #include "timing/deadline_pacer.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
 namespace {
-void reportOnStderr(const std::string &line)
-{
-    const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
-    // One write per line, so that it is not interleaved with other output.
-    const std::string text = program.toStdString() + ": " + line + "\n";
-    std::fputs(text.c_str(), stderr);
-}
-
 // One run of the toggler, on its thread.
 void toggle(GpioFacility &gpio, Pacer &pacer, const gpioctl::Report &report)
 {
@@ -52,7 +43,7 @@ void toggle(GpioFacility &gpio, Pacer &pacer, const gpioctl::Report &report)
 
 gpioctl::gpioctl()
     : gpioctl(std::make_unique<LibgpiodFacility>(), std::make_unique<DeadlinePacer>(),
-              reportOnStderr)
+              printErrorLine)
 {}
 
 gpioctl::gpioctl(std::unique_ptr<GpioFacility> gpio, std::unique_ptr<Pacer> pacer, Report report)

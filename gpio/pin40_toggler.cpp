@@ -1,18 +1,10 @@
 #include "gpio/gpioctl.h"
+#include "process/error_line.h"
+#include "process/signal_notifier.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
-#include <csignal>
-
-namespace {
-volatile std::sig_atomic_t startRequested = 0;
-
-void requestStart(int)
-{
-    startRequested = 1;
-}
-} // namespace
+#include <cstring>
 
 // Toggles header pin 40 like the dashboard does, with no display needed. Runs
 // until killed, also after the pin turned out to be unavailable. SIGUSR1 does
@@ -21,16 +13,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     gpioctl toggler;
-    std::signal(SIGUSR1, requestStart);
-    // A signal handler may only set a flag; the event loop acts on it.
-    QTimer startPoll;
-    QObject::connect(&startPoll, &QTimer::timeout, [&toggler] {
-        if (!startRequested)
-            return;
-        startRequested = 0;
-        toggler.start();
-    });
-    startPoll.start(100);
+    SignalNotifier start{SIGUSR1};
+    if (start.isValid())
+        QObject::connect(&start, &SignalNotifier::received, &toggler,
+                         [&toggler] { toggler.start(); });
+    else
+        printErrorLine(std::string("SIGUSR1 will not start the toggler again: pipe: ") +
+                       std::strerror(start.error()));
     toggler.start();
     return application.exec();
 }

@@ -1,10 +1,11 @@
 #include "painting/frame_limiter.h"
 
+#include "process/error_line.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstring>
 
 void limitRepaintsToFrameRate(QWidget *window)
@@ -16,11 +17,9 @@ FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
 {
     if (!timer_.isValid()) {
         // The dashboard still runs, at the cost of many more paints.
-        std::fprintf(stderr,
-                     "%s: no frame timer (timerfd_create: %s); every change is repainted at once, "
-                     "unlimited by the frame rate\n",
-                     qPrintable(QCoreApplication::applicationName()),
-                     std::strerror(timer_.error()));
+        printErrorLine(std::string("no frame timer (timerfd_create: ") +
+                       std::strerror(timer_.error()) +
+                       "); every change is repainted at once, unlimited by the frame rate");
         return;
     }
     connect(&timer_, &NanosecondTimer::due, this, &FrameLimiter::paintFrame);

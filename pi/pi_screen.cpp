@@ -20,7 +20,6 @@
 // Positions come from the form itself, so they cannot drift from it.
 
 #include "app/dashboard.h"
-#include "tests/support/stop_sensors.h"
 
 #include <QColor>
 #include <QDial>

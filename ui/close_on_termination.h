@@ -1,10 +1,9 @@
 #pragma once
 
+#include "process/signal_notifier.h"
+
 #include <QObject>
 
-#include <csignal>
-
-class QSocketNotifier;
 class QWidget;
 
 // Ends the program on SIGTERM (how a service manager stops it) and SIGINT
@@ -23,13 +22,7 @@ class CloseOnTermination : public QObject
 
 public:
     explicit CloseOnTermination(QWidget *window);
-    ~CloseOnTermination() override;
 
 private:
-    static void onSignal(int signal);
-
-    QWidget *const window_;
-    QSocketNotifier *notifier_ = nullptr;
-    struct sigaction previousTerm_ = {};
-    struct sigaction previousInt_ = {};
+    SignalNotifier notifier_{SIGTERM, SIGINT};
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/dashboard.h"
-#include "tests/support/stop_sensors.h"
+#include "sensors/speed_sensor1.h"
+#include "sensors/speed_sensor2.h"
 
 #include <QCoreApplication>
 
