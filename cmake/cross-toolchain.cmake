@@ -16,17 +16,23 @@ foreach(_var CROSS_ARCH CROSS_SYSROOT)
     set(ENV{${_var}} "${${_var}}")
 endforeach()
 
-if(CROSS_ARCH STREQUAL "armhf")
-    set(CMAKE_SYSTEM_PROCESSOR armv7l)
-    set(_triplet arm-linux-gnueabihf)
-    set(_emulator qemu-arm-static)
-elseif(CROSS_ARCH STREQUAL "arm64")
-    set(CMAKE_SYSTEM_PROCESSOR aarch64)
-    set(_triplet aarch64-linux-gnu)
-    set(_emulator qemu-aarch64-static)
-else()
+if(NOT CROSS_ARCH MATCHES "^(armhf|arm64)$")
     message(FATAL_ERROR "CROSS_ARCH='${CROSS_ARCH}': pass -DCROSS_ARCH=armhf or -DCROSS_ARCH=arm64")
 endif()
+# The architecture's GNU triplet and CPU, as Debian's dpkg-architecture maps
+# them (so does pi/sysroot.sh): arm-linux-gnueabihf and arm, or
+# aarch64-linux-gnu and aarch64.
+foreach(_query MULTIARCH GNU_CPU)
+    execute_process(COMMAND dpkg-architecture -a ${CROSS_ARCH} -qDEB_HOST_${_query}
+                    OUTPUT_VARIABLE _${_query} OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                    RESULT_VARIABLE _status)
+    if(NOT _status EQUAL 0)
+        message(FATAL_ERROR "dpkg-architecture failed: install dpkg-dev")
+    endif()
+endforeach()
+set(CMAKE_SYSTEM_PROCESSOR ${_GNU_CPU})
+set(_triplet ${_MULTIARCH})
+set(_emulator qemu-${_GNU_CPU}-static)
 if(NOT IS_DIRECTORY "${CROSS_SYSROOT}/usr/lib/${_triplet}")
     message(FATAL_ERROR "CROSS_SYSROOT='${CROSS_SYSROOT}' is not a ${CROSS_ARCH} sysroot")
 endif()

@@ -1,68 +1,97 @@
-# Sourced by the scripts of the emulated Raspberry Pis (with pi/sysroot.sh):
-# the board's kernel and busybox, from Debian's packages, and the emulated
-# Raspberry Pi 2B with its framebuffer, for running the dashboard on it.
+# Sourced by the scripts of the emulated boards (with pi/sysroot.sh): a
+# board's description, its kernel and busybox from Debian's packages, and
+# the one function that boots any board.
 
-# board_tree WORK ARCH FLAVOUR: unpacks the kernel that linux-image-FLAVOUR:ARCH
-# currently stands for, with its modules and device trees, and
-# busybox-static:ARCH into WORK/board-<kernel package>, once per kernel
+. "$(dirname "${BASH_SOURCE[0]}")/downloads.sh"
+
+# load_board NAME: the description pi/boards/NAME.sh, as BOARD_* variables
+# (what each means: pi/boards/raspi2b.sh).
+load_board() {
+    local description
+    description="$(dirname "${BASH_SOURCE[0]}")/boards/$1.sh"
+    if [ -z "$1" ] || [ ! -f "$description" ]; then
+        echo "no emulated board '$1'; the boards: $(cd "$(dirname "$description")" && ls | sed 's/\.sh$//' | paste -sd' ')" >&2
+        return 1
+    fi
+    BOARD=$1
+    # shellcheck disable=SC1090
+    . "$description"
+}
+
+# board_tree: unpacks the board's kernel (what linux-image-FLAVOUR:ARCH
+# currently stands for), with its modules and device trees, and
+# busybox-static:ARCH into the downloads' directory, once per kernel
 # version, and prints that directory.
 board_tree() {
-    local work=$1 arch=$2 flavour=$3 kernel_pkg board specs spec
-    kernel_pkg=$(apt-cache depends "linux-image-$flavour:$arch" |
-        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
-    [ -n "$kernel_pkg" ] || { echo "no linux-image-$flavour:$arch in the package index" >&2; return 1; }
-    board=$work/board-${kernel_pkg%%:*}
-    if [ ! -f "$board/.complete" ]; then
-        specs=$(candidate "$kernel_pkg" "busybox-static:$arch") || return 1
+    local kernel_pkg tree specs spec
+    kernel_pkg=$(kernel_package "$BOARD_ARCH" "$BOARD_KERNEL_FLAVOUR")
+    [ -n "$kernel_pkg" ] || { echo "no linux-image-$BOARD_KERNEL_FLAVOUR:$BOARD_ARCH in the package index" >&2; return 1; }
+    tree=$CROSS_DOWNLOADS/board-${kernel_pkg%%:*}
+    if [ ! -f "$tree/.complete" ]; then
+        specs=$(candidate "$kernel_pkg" "busybox-static:$BOARD_ARCH") || return 1
         # shellcheck disable=SC2086
         download_debs $specs || return 1
-        rm -rf "$board" && mkdir -p "$board" || return 1
+        rm -rf "$tree" && mkdir -p "$tree" || return 1
         for spec in $specs; do
-            dpkg-deb -x "$(downloaded_deb "$spec")" "$board" || return 1
+            dpkg-deb -x "$(downloaded_deb "$spec")" "$tree" || return 1
         done
-        touch "$board/.complete"
+        touch "$tree/.complete"
     fi
-    echo "$board"
+    echo "$tree"
 }
 
-# Instructions a second of the emulated core: -icount shift=1 is 2 ns of
-# guest time an instruction, 500 million a second, about what a Pi 2B's
-# Cortex-A7 at 900 MHz executes. Guest time then follows the instructions
-# run, not the host's load, so timings read inside the guest are the same on
-# a busy host as on an idle one.
-PI_ICOUNT_SHIFT=1
+# board_kernel TREE, board_dtb TREE: the kernel and the device tree in it.
+board_kernel() { ls "$1"/boot/vmlinuz-*; }
+board_dtb() { find "$1/usr/lib" -name "$BOARD_DTB" | head -1; }
 
-# framebuffer_dtb DTB OUT: the board's device tree with the framebuffer that
-# QEMU's raspi2b scans out (set to 1280 x 400 x 32 by boot_dashboard), as a
-# simple-framebuffer: Debian's kernel has no driver that asks the firmware
-# for one. With -m 1G QEMU puts it 1 MiB above the start of video memory,
-# which the kernel is told is not RAM.
-framebuffer_dtb() {
-    local node=/framebuffer@3c100000
-    cp "$1" "$2" &&
-        fdtput -c "$2" $node &&
-        fdtput -t s "$2" $node compatible simple-framebuffer &&
-        fdtput -t x "$2" $node reg 3c100000 1f4000 &&
-        fdtput -t u "$2" $node width 1280 &&
-        fdtput -t u "$2" $node height 400 &&
-        fdtput -t u "$2" $node stride 5120 &&
-        fdtput -t s "$2" $node format x8r8g8b8 &&
-        fdtput -t s "$2" $node status okay
-}
-
-# boot_dashboard KERNEL DTB INITRAMFS LOG TIMEOUT_S KERNEL_ARGS [QEMU_ARG...]:
-# boots the board on one core (the others are parked by the guest's init)
-# with its console in LOG and QEMU's monitor (QMP) on LOG's name with .qmp,
-# and waits for it to power off.
-boot_dashboard() {
-    local kernel=$1 dtb=$2 initramfs=$3 log=$4 timeout_s=$5 append=$6
-    shift 6
+# boot_board KERNEL DTB INITRD LOG TIMEOUT_S TIME KERNEL_ARGS [QEMU_ARG...]:
+# boots the board with its console in LOG and QEMU's monitor (QMP) on LOG's
+# name with .qmp, and waits up to TIMEOUT_S for it to power off. TIME is
+#   host   every core, the host's clock;
+#   guest  the kernel on one core, the others, if any, parked by the guest
+#          (BOARD_PARK_CORES), and guest time following the instructions
+#          run (BOARD_ICOUNT_SHIFT); boards without that shift cannot.
+# DTB may be empty where QEMU makes the device tree.
+boot_board() {
+    local kernel=$1 dtb=$2 initrd=$3 log=$4 timeout_s=$5 time=$6 append=$7 serial=() i
+    shift 7
+    local qemu=("${BOARD_QEMU[@]}")
+    if [ "$time" = guest ]; then
+        [ -n "$BOARD_ICOUNT_SHIFT" ] ||
+            { echo "the $BOARD_TITLE cannot run in guest time" >&2; return 1; }
+        qemu+=(-icount "shift=$BOARD_ICOUNT_SHIFT")
+        append="maxcpus=1 $append"
+    fi
+    [ -z "$dtb" ] || qemu+=(-dtb "$dtb")
+    for ((i = 0; i < BOARD_CONSOLE_PORT; i++)); do serial+=(-serial null); done
     rm -f "$log" "${log%.log}.qmp"
-    timeout "$timeout_s" qemu-system-arm -M raspi2b -m 1G -smp 4 -icount shift=$PI_ICOUNT_SHIFT \
-        -global bcm2835-fb.xres=1280 -global bcm2835-fb.yres=400 \
-        -global bcm2835-fb.bpp=32 -global bcm2835-fb.pixo=0 \
-        -kernel "$kernel" -dtb "$dtb" -initrd "$initramfs" \
-        -append "console=ttyAMA0 rdinit=/init panic=1 maxcpus=1 $append" \
-        -serial "file:$log" -qmp "unix:${log%.log}.qmp,server=on,wait=off" \
+    timeout "$timeout_s" "${qemu[@]}" -kernel "$kernel" -initrd "$initrd" \
+        -append "console=$BOARD_CONSOLE panic=1 $append" \
+        "${serial[@]}" -serial "file:$log" -qmp "unix:${log%.log}.qmp,server=on,wait=off" \
         -display none -no-reboot "$@" </dev/null
+}
+
+# The host's side of the boots with the dashboard on the screen: pi_screen
+# (pi/pi_screen.cpp), built for the host.
+PI_SCREEN=build/pi-host/pi/pi_screen
+build_pi_screen() {
+    cmake -S . -B build/pi-host -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null &&
+        cmake --build build/pi-host --target pi_screen >/dev/null
+}
+
+# watched_boot DIR KERNEL DTB INITRD TIMEOUT_S KERNEL_ARGS [QEMU_ARG...]:
+# boot_board in guest time with its console in DIR.log, while pi_screen
+# answers the guest's requests for screenshots (into DIR) and clicks; QEMU's
+# and pi_screen's own output in DIR/qemu.log and DIR/driver.log.
+watched_boot() {
+    local dir=$1 status=0 driver
+    shift
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    "$PI_SCREEN" drive "$dir.qmp" "$dir.log" "$dir" >"$dir/driver.log" 2>&1 &
+    driver=$!
+    boot_board "$1" "$2" "$3" "$dir.log" "$4" guest "${@:5}" >"$dir/qemu.log" 2>&1 || status=$?
+    # Once the board is off there is nothing left to answer.
+    kill $driver 2>/dev/null || true
+    wait $driver || true
+    return $status
 }

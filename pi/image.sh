@@ -1,6 +1,6 @@
-# Sourced by scripts/test-pi-install: an SD-card image of Debian bookworm
-# armhf for the emulated Raspberry Pi 2B, made from Debian's packages alone
-# with mmdebstrap. The armhf maintainer scripts run through qemu-arm-static,
+# Sourced by scripts/test-pi-install (with pi/board.sh): an SD-card image
+# of Debian bookworm armhf for the emulated Raspberry Pi 2B, made from
+# Debian's packages alone with mmdebstrap. The armhf maintainer scripts run through qemu-arm-static,
 # registered with binfmt_misc inside a user and mount namespace of our own,
 # so the build machine's binfmt_misc is left as it is.
 
@@ -126,8 +126,7 @@ sd_image() {
 base_image() {
     local work=$1 deb=$2 deps kernel_pkg key base started
     deps=$(deb_depends "$deb" | paste -sd' ')
-    kernel_pkg=$(apt-cache depends linux-image-armmp:armhf 2>/dev/null |
-        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
+    kernel_pkg=$(kernel_package armhf armmp)
     key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook
         cat pi/park-cores
         echo "${PI_IMAGE_MIRRORS[*]} ${PI_IMAGE_PACKAGES[*]} $deps $kernel_pkg"; } | sha256sum | cut -c1-16)

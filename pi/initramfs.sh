@@ -1,6 +1,6 @@
-# Sourced by scripts/test-pi, scripts/test-pi3 and scripts/bench-pi: packs an
-# initramfs for the emulated Pi, of whichever architecture the sysroot and
-# the program are.
+# Sourced by scripts/test-board and scripts/bench-pi: packs an initramfs for
+# the loaded emulated board (pi/board.sh), of whichever architecture the
+# sysroot and the programs are.
 
 # sysroot_multiarch SYSROOT: its multiarch directory name (arm-linux-gnueabihf,
 # aarch64-linux-gnu), the one that holds its C library.
@@ -38,10 +38,10 @@ needed_libraries() {
     done
 }
 
-# stage_base ROOT SYSROOT BOARD_TREE INIT PROGRAM: busybox, INIT as /init,
-# PROGRAM's dynamic loader (/lib/ld-linux-armhf.so.3, /lib/ld-linux-aarch64.so.1)
-# and the watchdog module; BOARD_TREE holds the unpacked kernel and
-# busybox-static packages.
+# stage_base ROOT SYSROOT BOARD_TREE INIT PROGRAM: busybox, INIT as /init
+# with pi/guest.sh, PROGRAM's dynamic loader (/lib/ld-linux-armhf.so.3,
+# /lib/ld-linux-aarch64.so.1) and the board's modules for powering off;
+# BOARD_TREE holds the unpacked kernel and busybox-static packages.
 stage_base() {
     local root=$1 sysroot=$2 kernel=$3 init=$4 program=$5 loader
     loader=$(readelf -l "$program" | sed -n 's/.*interpreter: \(.*\)]$/\1/p')
@@ -49,17 +49,22 @@ stage_base() {
     mkdir -p "$root"/{bin,dev,proc,sys,tmp,lib/modules} &&
         cp "$kernel/bin/busybox" "$root/bin/busybox" &&
         cp "$init" "$root/init" &&
+        cp "$(dirname "${BASH_SOURCE[0]}")/guest.sh" "$root/guest.sh" &&
         cp -L "$sysroot$loader" "$root/lib/" &&
-        stage_modules "$root" "$kernel" bcm2835_wdt
+        stage_modules "$root" "$kernel" poweroff "${BOARD_POWEROFF_MODULES[@]}"
 }
 
-# stage_modules ROOT BOARD_TREE NAME...: kernel modules, flat in /lib/modules.
+# stage_modules ROOT BOARD_TREE SET NAME...: kernel modules, flat in
+# /lib/modules, and their names in load order in /lib/modules/SET (the
+# guest's load_modules SET).
 stage_modules() {
-    local root=$1 kernel=$2 name module
-    shift 2
+    local root=$1 kernel=$2 set=$3 name module
+    shift 3
+    : >"$root/lib/modules/$set"
     for name in "$@"; do
         module=$(find "$kernel/lib/modules" -name "$name.ko") && [ -n "$module" ] &&
             cp "$module" "$root/lib/modules/" || { echo "no kernel module $name" >&2; return 1; }
+        echo "$name" >>"$root/lib/modules/$set"
     done
 }
 
@@ -84,35 +89,40 @@ pack_initramfs() {
     return $status
 }
 
-# build_initramfs OUT SYSROOT BOARD_TREE PROGRAM: pi/init with the program.
+# build_initramfs OUT SYSROOT BOARD_TREE PROGRAM: pi/toggler-init with the program.
 build_initramfs() {
     local out=$1 sysroot=$2 kernel=$3 program=$4 root
     root=$(mktemp -d) || return 1
-    stage_base "$root" "$sysroot" "$kernel" "$(dirname "${BASH_SOURCE[0]}")/init" "$program" &&
+    stage_base "$root" "$sysroot" "$kernel" "$(dirname "${BASH_SOURCE[0]}")/toggler-init" "$program" &&
         stage_file "$root" "$sysroot" "$program" "$(basename "$program")" || { rm -rf "$root"; return 1; }
     pack_initramfs "$root" "$out"
 }
 
-# build_dashboard_initramfs OUT SYSROOT BOARD_TREE FONTS PROGRAM...:
-# pi/dashboard-init and pi/park-cores with the programs in /, Qt's linuxfb
-# and offscreen plugins, the font files FONTS (a space-separated list) with this machine's
-# fontconfig configuration (Debian's, as installed: the sysroot's lacks the
-# links that packages make when installed) and the modules of the emulated
-# USB tablet.
+# The dashboard's fonts, from this machine's packages (fonts-dejavu-core
+# and fonts-wqy-microhei, which the package depends on).
+DASHBOARD_FONTS=(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+
+# build_dashboard_initramfs OUT SYSROOT BOARD_TREE PROGRAM...:
+# pi/dashboard-init and the board's core parking with the programs in /,
+# Qt's linuxfb and offscreen plugins, the dashboard's fonts with this
+# machine's fontconfig configuration (Debian's, as installed: the sysroot's
+# lacks the links that packages make when installed) and the modules of the
+# board's screen and tablet.
 build_dashboard_initramfs() {
-    local out=$1 sysroot=$2 kernel=$3 fonts=$4 root program multiarch plugins
-    shift 4
+    local out=$1 sysroot=$2 kernel=$3 root program multiarch plugins
+    shift 3
     multiarch=$(sysroot_multiarch "$sysroot") || return 1
     plugins=usr/lib/$multiarch/qt5/plugins/platforms
     root=$(mktemp -d) || return 1
     stage_base "$root" "$sysroot" "$kernel" "$(dirname "${BASH_SOURCE[0]}")/dashboard-init" "$1" &&
-        install -m 0755 "$(dirname "${BASH_SOURCE[0]}")/park-cores" "$root/bin/park-cores" &&
-        stage_modules "$root" "$kernel" roles udc-core usbcore dwc2 hid usbhid hid-generic evdev &&
+        { [ -z "$BOARD_PARK_CORES" ] || install -m 0755 "$BOARD_PARK_CORES" "$root/bin/park-cores"; } &&
+        stage_modules "$root" "$kernel" screen "${BOARD_SCREEN_MODULES[@]}" &&
+        stage_modules "$root" "$kernel" tablet "${BOARD_TABLET_MODULES[@]}" &&
         stage_file "$root" "$sysroot" "$sysroot/$plugins/libqlinuxfb.so" "$plugins/libqlinuxfb.so" &&
         stage_file "$root" "$sysroot" "$sysroot/$plugins/libqoffscreen.so" "$plugins/libqoffscreen.so" &&
         mkdir -p "$root/etc" "$root/usr/share/fonts" && cp -rL /etc/fonts "$root/etc/" &&
-        # shellcheck disable=SC2086
-        cp $fonts "$root/usr/share/fonts/" || { rm -rf "$root"; return 1; }
+        cp "${DASHBOARD_FONTS[@]}" "$root/usr/share/fonts/" || { rm -rf "$root"; return 1; }
     for program in "$@"; do
         stage_file "$root" "$sysroot" "$program" "$(basename "$program")" || { rm -rf "$root"; return 1; }
     done

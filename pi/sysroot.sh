@@ -2,9 +2,7 @@
 # own packages of the target architecture (armhf or arm64), without
 # installing any of them on the build machine.
 
-# Every .deb fetched for the cross builds and the emulated boards, of either
-# architecture: their file names carry it, so one directory serves both.
-CROSS_DOWNLOADS=build-downloads
+. "$(dirname "${BASH_SOURCE[0]}")/downloads.sh"
 
 # What the dashboard links against; their dependencies are added by apt.
 SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev libstdc++-12-dev)
@@ -15,23 +13,24 @@ SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev libstdc++-12-dev)
 SYSROOT_SKIP='perl|perl-base|libperl.*|python3.*|libpython3.*|dpkg|tar|cdebconf|install-info|sysvinit-utils|debconf|libdebian-installer.*|libnewt.*|libslang.*|libtextwrap.*|qt5-qmake-bin|qtbase5-dev-tools|qtchooser|xfonts-utils|libllvm.*|libz3-.*|libgl1-mesa-dri|libsensors.*|libedit.*|libasan.*|libubsan.*|libqt5gui5-gles|shared-mime-info|fontconfig'
 
 # cross_arch ARCH: sets CROSS_TRIPLET (the multiarch name) and CROSS_COMPILER
-# (Debian's cross g++ package) for a Debian architecture.
+# (Debian's cross g++ package) for a Debian architecture, as Debian's
+# dpkg-architecture maps them (so does cmake/cross-toolchain.cmake).
 cross_arch() {
     case $1 in
-    armhf) CROSS_TRIPLET=arm-linux-gnueabihf ;;
-    arm64) CROSS_TRIPLET=aarch64-linux-gnu ;;
+    armhf | arm64) ;;
     *)
         echo "$(basename "$0"): no cross build for '$1'; choose armhf or arm64" >&2
         return 1
         ;;
     esac
+    ensure_packages dpkg-dev || return 1
+    CROSS_TRIPLET=$(dpkg-architecture -a "$1" -qDEB_HOST_MULTIARCH 2>/dev/null) || return 1
     CROSS_COMPILER=g++-$CROSS_TRIPLET
 }
 
 # cross_build_dir DIR: DIR as a build directory for cmake/cross-toolchain.cmake.
 # CMake reads a build directory's toolchain file again on every configure, so
-# one set up with another (an older checkout's armhf-toolchain.cmake) is
-# started afresh.
+# one set up with another toolchain file is started afresh.
 cross_build_dir() {
     local cache=$1/CMakeCache.txt
     if [ -f "$cache" ] && ! grep -qxE "CMAKE_TOOLCHAIN_FILE:[A-Z]+=$PWD/cmake/cross-toolchain.cmake" "$cache"; then
@@ -62,31 +61,6 @@ sysroot_packages() {
     # One call for all the versions: apt-cache is slow to start.
     # shellcheck disable=SC2086
     candidate $names
-}
-
-# downloaded_deb NAME:ARCH=VERSION: the path of that package in CROSS_DOWNLOADS.
-downloaded_deb() {
-    local name=${1%%:*} arch=${1#*:} version=${1#*=}
-    arch=${arch%%=*}
-    echo "$CROSS_DOWNLOADS/${name}_${version//:/%3a}_$arch.deb"
-}
-
-# candidate NAME:ARCH...: NAME:ARCH=VERSION of the version apt would install.
-candidate() {
-    apt-cache policy "$@" | awk '/^[^ ].*:$/ { name = substr($1, 1, length($1) - 1) }
-                                /^  Candidate:/ { print name "=" $2 }'
-}
-
-# download_debs NAME:ARCH=VERSION...: fetches into CROSS_DOWNLOADS those not there yet.
-download_debs() {
-    local missing=() spec
-    mkdir -p "$CROSS_DOWNLOADS" || return 1
-    # apt-get download skips nothing it has already, so ask only for what is missing.
-    for spec in "$@"; do
-        [ -f "$(downloaded_deb "$spec")" ] || missing+=("$spec")
-    done
-    [ ${#missing[@]} -eq 0 ] ||
-        (cd "$CROSS_DOWNLOADS" && apt-get -q -o APT::Sandbox::User=root download "${missing[@]}" >&2)
 }
 
 # assemble_sysroot ARCH DIR: downloads (into CROSS_DOWNLOADS) and unpacks the
