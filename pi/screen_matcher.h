@@ -1,0 +1,55 @@
+#pragma once
+
+// Reads screenshots of the emulated board's screen against the dashboard's
+// own form, drawn here off-screen with the same widgets, palettes and style;
+// prints one PASS or FAIL line per claim. Positions come from the form
+// itself, so they cannot drift from it.
+
+#include "app/dashboard.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+// The board's screen.
+constexpr QSize kScreen(1280, 400);
+
+// The dashboard's form with the sensors stopped, so that only the values
+// set here are drawn. The drive loop runs no event loop, so SIGINT and
+// SIGTERM keep ending this program.
+struct Reference
+{
+    Reference()
+    {
+        stopSensors(form);
+        window.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
+    }
+
+    // Where a widget is on the screen: the window fills it from the top left.
+    QRect area(const QWidget *widget) const
+    {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    }
+
+    QImage draw(const QWidget *widget)
+    {
+        return window.grab(area(widget)).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    Dashboard dashboard{Dashboard::OnTermination::KeepDefault};
+    QMainWindow &window = dashboard.window;
+    Ui_MainWindow &form = dashboard.form;
+};
+
+// The screenshots DIR/FIRST-n.png and DIR/SECOND-n.png (n = 1..3, the first
+// whole frame of each counts) show whole frames of the dashboard, and both
+// sensors moved their gauges between them. Returns 1 on any FAIL.
+int checkShots(const QString &dir, const QString &firstName, const QString &secondName);
+
+// Each NAME's screenshots show a whole dashboard frame.
+int checkFrames(const QString &dir, const QStringList &names);
+
+// NAME-1.png shows no dashboard.
+int checkGone(const QString &dir, const QString &name);
