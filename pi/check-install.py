@@ -108,6 +108,17 @@ def norule(d):
     pin_lines = [" ".join(w[1:]) for w in all_of(log[split:], "PI-JOURNAL") if "pin 40" in " ".join(w)]
     check(len(pin_lines) == 1 and "Permission denied" in pin_lines[0] and "gpio group" in pin_lines[0],
           f"the journal has the dashboard's one line naming the fix: {pin_lines}")
+    # What the unit's sandbox denies shows: a failed open or ioctl in the
+    # dashboard's or systemd's lines, a denied system call as a SECCOMP line.
+    denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")
+    denials = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if denied.search(" ".join(w))]
+    check(denials == pin_lines,
+          f"nothing but the pin is denied in the unit's journal {[d for d in denials if d not in pin_lines]}")
+    seccomp = [" ".join(w[1:]) for w in all_of(log, "PI-SECCOMP")]
+    probe = [s for s in seccomp if 'comm="uname"' in s]
+    check(bool(probe) and len(probe) == len(seccomp),
+          f"SECCOMP audit lines reach the journal ({len(probe)} for a probe's denied uname), "
+          f"none for the dashboard {[s for s in seccomp if s not in probe]}")
     still = first(log, "PI-STILL-RUNNING")
     check(still is not None and still[2] == "active", "the dashboard keeps running without the pin")
 
