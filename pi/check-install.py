@@ -119,6 +119,13 @@ def norule(d):
     check(bool(probe) and len(probe) == len(seccomp),
           f"SECCOMP audit lines reach the journal ({len(probe)} for a probe's denied uname), "
           f"none for the dashboard {[s for s in seccomp if s not in probe]}")
+    w = first(log, "PI-SANDBOX")
+    status = dict(zip(w[1::2], w[2::2])) if w else {}
+    check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
+          f"the dashboard runs without capabilities, under a system-call filter ({' '.join(w[1:]) if w else '?'})")
+    w = first(log, "PI-DEVICE-DENIED")
+    check(w is not None and w[1:] != ["status", "0"],
+          f"this kernel enforces a unit's device policy: root cannot open a device it leaves out ({' '.join(w[1:]) if w else '?'})")
     still = first(log, "PI-STILL-RUNNING")
     check(still is not None and still[2] == "active", "the dashboard keeps running without the pin")
 
