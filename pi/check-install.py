@@ -108,17 +108,16 @@ def norule(d):
     pin_lines = [" ".join(w[1:]) for w in all_of(log[split:], "PI-JOURNAL") if "pin 40" in " ".join(w)]
     check(len(pin_lines) == 1 and "Permission denied" in pin_lines[0] and "gpio group" in pin_lines[0],
           f"the journal has the dashboard's one line naming the fix: {pin_lines}")
-    # What the unit's sandbox denies shows: a failed open or ioctl in the
-    # dashboard's or systemd's lines, a denied system call as a SECCOMP line.
+    # What the unit's sandbox denies shows in its journal: a failed open or
+    # ioctl in the dashboard's lines, a denied system call as a death by SIGSYS.
     denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")
     denials = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if denied.search(" ".join(w))]
     check(denials == pin_lines,
           f"nothing but the pin is denied in the unit's journal {[d for d in denials if d not in pin_lines]}")
-    seccomp = [" ".join(w[1:]) for w in all_of(log, "PI-SECCOMP")]
-    probe = [s for s in seccomp if 'comm="uname"' in s]
-    check(bool(probe) and len(probe) == len(seccomp),
-          f"SECCOMP audit lines reach the journal ({len(probe)} for a probe's denied uname), "
-          f"none for the dashboard {[s for s in seccomp if s not in probe]}")
+    probe = [" ".join(w[1:]) for w in all_of(log, "PI-PROBE-JOURNAL")]
+    check(any("status=31/SYS" in p for p in probe),
+          "a system call a unit's filter denies kills its process and the journal says so "
+          f"(a probe's uname: {[p for p in probe if 'status=' in p]})")
     w = first(log, "PI-SANDBOX")
     status = dict(zip(w[1::2], w[2::2])) if w else {}
     check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
