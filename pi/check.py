@@ -70,12 +70,16 @@ REPORTS = {
     "PI-NOT-RUNNING": ("NAME TIME STATE RESULT", "the unit's process never ran"),
     "PI-RUNNING": ("NAME TIME pid PID COMMAND user USER", "the unit's process and its user"),
     "PI-GROUPS": ("GROUP...", "the groups of the unit's user"),
+    "PI-SANDBOX": ("NoNewPrivs: N Seccomp: N CapBnd: HEX", "the running dashboard's privileges, from /proc"),
     "PI-GPIOCHIP": ("NAME LS-LINE", "/dev/gpiochip0's mode and owners"),
     "PI-GPIOINFO": ("TIME GPIOINFO-LINE", "gpioinfo's line for GPIO21: its holder and direction"),
     "PI-KILLED": ("MS ms pid PID", "the dashboard was killed with SIGKILL"),
     "PI-RESTARTED": ("MS ms pid PID restarts N", "systemd started it again, by its own clock"),
     "PI-NOT-RESTARTED": ("TIME STATE", "it did not"),
     "PI-JOURNAL": ("LINE", "one of the unit's journal lines"),
+    "PI-PROBE": ("LINE", "systemd-run's output for a unit whose filter denies uname"),
+    "PI-PROBE-JOURNAL": ("LINE", "that probe unit's journal: a denied call ends it with SIGSYS"),
+    "PI-DEVICE-PROBE": ("LINE", "dd as root in a unit with DevicePolicy=closed, opening /dev/gpiochip0"),
     "PI-NORULE-JOURNAL": ("", "the journal lines after it are those without the stand-in rule"),
     "PI-ENDED": ("status N result R state S pid P", "the unit after SIGTERM and RestartSec"),
     "PI-RULE": ("LS-LINE", "the stand-in udev rule, removed"),
@@ -362,6 +366,24 @@ def install(directory, max_up_s):
     pin_lines = [r.text for r in all_of(log[split:], "PI-JOURNAL") if "pin 40" in r.text]
     check(len(pin_lines) == 1 and "Permission denied" in pin_lines[0] and "gpio group" in pin_lines[0],
           f"the journal has the dashboard's one line naming the fix: {pin_lines}")
+    # What the unit's sandbox denies shows in its journal: a failed open or
+    # ioctl in the dashboard's lines, a denied system call as a death by SIGSYS.
+    denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")
+    denials = [r.text for r in all_of(log, "PI-JOURNAL") if denied.search(r.text)]
+    check(denials == pin_lines,
+          f"nothing but the pin is denied in the unit's journal {[d for d in denials if d not in pin_lines]}")
+    probe = [r.text for r in all_of(log, "PI-PROBE-JOURNAL")]
+    check(any("status=31/SYS" in p for p in probe),
+          "a system call a unit's filter denies kills its process and the journal says so "
+          f"(a probe's uname: {[p for p in probe if 'status=' in p]}; "
+          f"systemd-run: {[r.text for r in all_of(log, 'PI-PROBE')]})")
+    w = first(log, "PI-SANDBOX")
+    status = dict(zip(w.words[0::2], w.words[1::2])) if w else {}
+    check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
+          f"the dashboard runs without capabilities, under a system-call filter ({w.text if w else '?'})")
+    device = [r.text for r in all_of(log, "PI-DEVICE-PROBE")]
+    check(any("/dev/gpiochip0" in d and "Operation not permitted" in d for d in device),
+          f"this kernel enforces a unit's device policy: root cannot open a device it leaves out {device}")
     still = first(log, "PI-STILL-RUNNING")
     check(still and still.words[1] == "active", "the dashboard keeps running without the pin")
 
