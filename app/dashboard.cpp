@@ -1,5 +1,9 @@
 #include "app/dashboard.h"
 
+#include <QScreen>
+
+#include <cstdio>
+
 DashboardDefaults::DashboardDefaults()
 {
     // The dashboard draws no OpenGL. Left alone, Qt's X11 backend loads an
@@ -10,6 +14,17 @@ DashboardDefaults::DashboardDefaults()
 }
 
 DashboardApplication::DashboardApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool DashboardApplication::hasScreen() const
+{
+    if (primaryScreen())
+        return true;
+    std::fprintf(stderr,
+                 "%s: no screen to show the window on: Qt's %s platform found none; connect a "
+                 "screen, or name another platform in QT_QPA_PLATFORM\n",
+                 qPrintable(applicationName()), qPrintable(platformName()));
+    return false;
+}
 
 Dashboard::Dashboard(OnTermination onTermination)
 {

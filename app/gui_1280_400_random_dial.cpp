@@ -7,6 +7,8 @@ int main(int argc, char *argv[])
     if (!useConsoleDisplay(argc, argv))
         return 1;
     DashboardApplication application(argc, argv);
+    if (!application.hasScreen())
+        return 1;
     Dashboard dashboard;
     dashboard.window.show();
     return application.exec();
