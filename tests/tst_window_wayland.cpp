@@ -114,12 +114,7 @@ void TestWindowWayland::mapsFramelessAt1280x400AsANativeClient()
 void TestWindowWayland::showsColouredMovingGauges()
 {
     // The first frames may still be on their way to the compositor.
-    std::optional<windowPicture::Picture> first;
-    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), first->showsTheThreeFaces()), 10'000);
-    QVERIFY(first->gaugeCornersShowTheBackground());
-    QVERIFY2(first->darkPixelsInTheReadout() > 50,
-             qPrintable(QString::number(first->darkPixelsInTheReadout())));
-    QTRY_VERIFY_WITH_TIMEOUT(screen().sensorGaugesMovedSince(*first), 10'000);
+    windowPicture::verifyColouredMovingGauges([this] { return screen(); }, 10'000);
 }
 
 void TestWindowWayland::sigtermEndsTheProgramWithZero()
@@ -130,13 +125,7 @@ void TestWindowWayland::sigtermEndsTheProgramWithZero()
     QVERIFY2(dashboard_.waitForFinished(5'000), "still running 5 s after SIGTERM");
     QCOMPARE(dashboard_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(dashboard_.exitCode(), 0);
-    // Nothing on stderr but, on a machine without the Pi's GPIO header, the
-    // pin toggler's one line saying so.
-    const QStringList errors =
-        QString::fromLocal8Bit(dashboard_.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(errors.size() <= 1, qPrintable(errors.join('\n')));
-    for (const QString &line : errors)
-        QVERIFY2(line.startsWith("gui_1280_400_random_dial: pin 40 "), qPrintable(line));
+    windowPicture::verifyNothingButThePinLine(dashboard_.readAllStandardError());
 }
 
 QTEST_MAIN(TestWindowWayland)

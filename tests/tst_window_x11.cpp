@@ -12,8 +12,6 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <optional>
-
 class TestWindowX11 : public QObject
 {
     Q_OBJECT
@@ -101,12 +99,7 @@ void TestWindowX11::showsColouredMovingGauges()
 {
     // A screenshot can fall between the X server's copies of one frame's
     // parts, so it is taken again until all three faces are in it.
-    std::optional<windowPicture::Picture> first;
-    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), first->showsTheThreeFaces()), 5'000);
-    QVERIFY(first->gaugeCornersShowTheBackground());
-    QVERIFY2(first->darkPixelsInTheReadout() > 50,
-             qPrintable(QString::number(first->darkPixelsInTheReadout())));
-    QTRY_VERIFY_WITH_TIMEOUT(screen().sensorGaugesMovedSince(*first), 10'000);
+    windowPicture::verifyColouredMovingGauges([this] { return screen(); }, 5'000);
 }
 
 void TestWindowX11::closeButtonEndsTheProgramWithZero()
@@ -119,13 +112,7 @@ void TestWindowX11::closeButtonEndsTheProgramWithZero()
     QVERIFY2(dashboard_.waitForFinished(1'000), "still running a second after Close");
     QCOMPARE(dashboard_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(dashboard_.exitCode(), 0);
-    // Nothing on stderr but, on a machine without the Pi's GPIO header, the
-    // pin toggler's one line saying so.
-    const QStringList errors =
-        QString::fromLocal8Bit(dashboard_.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(errors.size() <= 1, qPrintable(errors.join('\n')));
-    for (const QString &line : errors)
-        QVERIFY2(line.startsWith("gui_1280_400_random_dial: pin 40 "), qPrintable(line));
+    windowPicture::verifyNothingButThePinLine(dashboard_.readAllStandardError());
     qInfo("Close clicked to process exit: %lld ms", clock.elapsed());
 }
 

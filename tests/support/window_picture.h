@@ -2,9 +2,9 @@
 
 // What a person sees of the real dashboard in a screenshot: the gauges'
 // faces in their colours, their rectangles left to the window's background,
-// the readout's outline digits. Where each widget sits comes from the form
-// itself. One home for the tests that show the real program on X11 and on
-// Wayland.
+// the readout's outline digits, the gauges moving. Where each widget sits
+// comes from the form itself. One home for the tests that show the real
+// program on X11 and on Wayland.
 
 #include "app/dashboard.h"
 
@@ -13,6 +13,9 @@
 #include <QLCDNumber>
 #include <QPushButton>
 #include <QRect>
+#include <QtTest>
+
+#include <optional>
 
 namespace windowPicture {
 
@@ -98,5 +101,29 @@ private:
     QPoint origin_;
     FormLayout layout_;
 };
+
+// Verifies, inside a test function, what the running dashboard shows:
+// `screen()` takes a Picture of it. The first frame may take up to
+// `firstFrameMs` to be all there.
+template <typename Screen>
+void verifyColouredMovingGauges(Screen screen, int firstFrameMs)
+{
+    std::optional<Picture> first;
+    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), first->showsTheThreeFaces()), firstFrameMs);
+    QVERIFY(first->gaugeCornersShowTheBackground());
+    QVERIFY2(first->darkPixelsInTheReadout() > 50,
+             qPrintable(QString::number(first->darkPixelsInTheReadout())));
+    QTRY_VERIFY_WITH_TIMEOUT(screen().sensorGaugesMovedSince(*first), 10'000);
+}
+
+// Verifies that the program said nothing on stderr but, on a machine without
+// the Pi's GPIO header, the pin toggler's one line saying so.
+inline void verifyNothingButThePinLine(const QByteArray &stderrOutput)
+{
+    const QStringList errors = QString::fromLocal8Bit(stderrOutput).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(errors.size() <= 1, qPrintable(errors.join('\n')));
+    for (const QString &line : errors)
+        QVERIFY2(line.startsWith("gui_1280_400_random_dial: pin 40 "), qPrintable(line));
+}
 
 } // namespace windowPicture
