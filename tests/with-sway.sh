@@ -35,7 +35,8 @@ sway=$!
 trap 'kill "$sway" 2>/dev/null || true; wait "$sway" 2>/dev/null || true; rm -rf "$dir"' EXIT
 
 socket= ipc=
-for _ in $(seq 100); do
+# Some seconds on a busy machine; 20 s only catches a compositor that fails.
+for _ in $(seq 400); do
     socket=$(compgen -G "$dir/sway/wayland-[0-9]" | head -1 || true)
     ipc=$(compgen -G "$dir/sway/sway-ipc.*.sock" | head -1 || true)
     [ -n "$socket" ] && [ -n "$ipc" ] && break
