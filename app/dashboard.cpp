@@ -1,7 +1,10 @@
 #include "app/dashboard.h"
 
+#include "process/error_line.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
+
+#include <QScreen>
 
 DashboardDefaults::DashboardDefaults()
 {
@@ -13,6 +16,16 @@ DashboardDefaults::DashboardDefaults()
 }
 
 DashboardApplication::DashboardApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool DashboardApplication::hasScreen() const
+{
+    if (primaryScreen())
+        return true;
+    printErrorLine("no screen to show the window on: Qt's " + platformName().toStdString() +
+                   " platform found none; connect a screen, or name another platform in "
+                   "QT_QPA_PLATFORM");
+    return false;
+}
 
 Dashboard::Dashboard(OnTermination onTermination)
 {

@@ -28,6 +28,10 @@ class DashboardApplication : private DashboardDefaults, public QApplication
 {
 public:
     DashboardApplication(int &argc, char **argv);
+
+    // Whether the platform found a screen to show the window on. Without one
+    // Qt aborts when the window is shown; this says so in one line instead.
+    bool hasScreen() const;
 };
 
 // The dashboard's window as the program runs it: the form on a main window

@@ -43,9 +43,16 @@ set(_library_depends_armhf
 set(_library_depends_arm64
     "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.0.2) | libqt5gui5-gles (>= 5.0.2), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
     )
+# A Pi's console unit draws through eglfs, and eglfs through Mesa's DRI
+# drivers (vc4_dri.so, v3d_dri.so, kms_swrast_dri.so): Qt's own dependencies
+# (libegl1, libgbm1, libgles2) do not bring them, and a minimal system lacks
+# them. A package Mesa loads, not a library the program links: it stays out
+# of the shared-library lists above.
+set(_console_depends "libgl1-mesa-dri")
 if(CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_library_depends_${CROSS_ARCH}}, ${_extra_depends}")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "${_library_depends_${CROSS_ARCH}}, ${_extra_depends}, ${_console_depends}")
 else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_extra_depends}")

@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
 
 void printErrorLine(const std::string &line)
 {
-    const std::string text =
-        QCoreApplication::applicationName().toLocal8Bit().toStdString() + ": " + line + "\n";
+    // Before the QApplication exists Qt knows no name yet; the C library's
+    // is the same file name.
+    const QString name = QCoreApplication::applicationName();
+    const std::string text = (name.isEmpty() ? std::string(program_invocation_short_name)
+                                             : name.toLocal8Bit().toStdString()) +
+                             ": " + line + "\n";
     std::fputs(text.c_str(), stderr);
 }

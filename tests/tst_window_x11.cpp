@@ -1,7 +1,7 @@
 // The real dashboard in a real X server: what a person sees and clicks.
 
-#include "app/dashboard.h"
 #include "support/run_tool.h"
+#include "support/window_picture.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -11,34 +11,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
-
-#include <optional>
-
-namespace {
-// The style shades a dial's face from its Button colour, so faces are told
-// apart by hue rather than by exact colour.
-bool isGrey(QRgb p)
-{
-    return qMax(qRed(p), qMax(qGreen(p), qBlue(p))) - qMin(qRed(p), qMin(qGreen(p), qBlue(p))) <
-               20 &&
-           qGray(p) > 60 && qGray(p) < 210;
-}
-bool isBlue(QRgb p)
-{
-    return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 30;
-}
-bool isYellow(QRgb p)
-{
-    return qRed(p) > qBlue(p) + 80 && qGreen(p) > qBlue(p) + 80;
-}
-
-// The middle of Close where the form puts it, in its central widget.
-QPoint closeButtonMiddle()
-{
-    const Dashboard dashboard(Dashboard::OnTermination::KeepDefault);
-    return dashboard.form.pushButton_2->geometry().center();
-}
-} // namespace
 
 class TestWindowX11 : public QObject
 {
@@ -54,12 +26,9 @@ private slots:
     void closeButtonEndsTheProgramWithZero();
 
 private:
-    QImage screen() const;
-    QRect region(int x, int y, int w, int h) const
-    {
-        return QRect(origin_ + QPoint(x, y), QSize(w, h));
-    }
+    windowPicture::Picture screen() const;
 
+    const windowPicture::FormLayout layout_ = windowPicture::formLayout();
     QProcess dashboard_;
     QString window_;
     QPoint origin_; // of the central widget, on screen
@@ -84,10 +53,9 @@ void TestWindowX11::cleanupTestCase()
     }
 }
 
-QImage TestWindowX11::screen() const
+windowPicture::Picture TestWindowX11::screen() const
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return {QGuiApplication::primaryScreen()->grabWindow(0).toImage(), origin_, layout_};
 }
 
 void TestWindowX11::mapsFramelessAt1280x400()
@@ -129,41 +97,14 @@ void TestWindowX11::loadsNoOpenGl()
 
 void TestWindowX11::showsColouredMovingGauges()
 {
-    const QPoint dialCentre = region(115, 125, 1, 1).topLeft();
-    const QPoint dial2Centre = region(565, 125, 1, 1).topLeft();
-    const QPoint dial3Centre = region(345, 275, 1, 1).topLeft();
     // A screenshot can fall between the X server's copies of one frame's
     // parts, so it is taken again until all three faces are in it.
-    QImage first;
-    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), isYellow(first.pixel(dial3Centre)) &&
-                                                    isGrey(first.pixel(dialCentre)) &&
-                                                    isBlue(first.pixel(dial2Centre))),
-                             5'000);
-
-    // No gauge fills its rectangle: the corners show the window's background.
-    const QRgb background = first.pixel(region(700, 350, 1, 1).topLeft());
-    for (const QPoint corner :
-         {QPoint(31, 41), QPoint(481, 31), QPoint(231, 171), QPoint(771, 121)})
-        QCOMPARE(first.pixel(origin_ + corner), background);
-
-    // The readout draws its digits in outline.
-    const QRect readout = region(770, 120, 251, 101);
-    int dark = 0;
-    for (int y = readout.top(); y <= readout.bottom(); ++y)
-        for (int x = readout.left(); x <= readout.right(); ++x)
-            dark += qGray(first.pixel(x, y)) < 120;
-    QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
-
-    // Both sensors move their gauges.
-    const QRect dialArea = region(30, 40, 171, 171), dial2Area = region(480, 30, 171, 191);
-    QTRY_VERIFY_WITH_TIMEOUT(screen().copy(dialArea) != first.copy(dialArea) &&
-                                 screen().copy(dial2Area) != first.copy(dial2Area),
-                             10'000);
+    windowPicture::verifyColouredMovingGauges([this] { return screen(); }, 5'000);
 }
 
 void TestWindowX11::closeButtonEndsTheProgramWithZero()
 {
-    const QPoint close = origin_ + closeButtonMiddle();
+    const QPoint close = origin_ + layout_.close.center();
     QElapsedTimer clock;
     clock.start();
     QVERIFY(runTool("xdotool", {"mousemove", "--sync", QString::number(close.x()),
@@ -171,13 +112,7 @@ void TestWindowX11::closeButtonEndsTheProgramWithZero()
     QVERIFY2(dashboard_.waitForFinished(1'000), "still running a second after Close");
     QCOMPARE(dashboard_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(dashboard_.exitCode(), 0);
-    // Nothing on stderr but, on a machine without the Pi's GPIO header, the
-    // pin toggler's one line saying so.
-    const QStringList errors =
-        QString::fromLocal8Bit(dashboard_.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(errors.size() <= 1, qPrintable(errors.join('\n')));
-    for (const QString &line : errors)
-        QVERIFY2(line.startsWith("gui_1280_400_random_dial: pin 40 "), qPrintable(line));
+    windowPicture::verifyNothingButThePinLine(dashboard_.readAllStandardError());
     qInfo("Close clicked to process exit: %lld ms", clock.elapsed());
 }
 

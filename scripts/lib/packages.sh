@@ -62,3 +62,7 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qtbase5-dev qtbase5-dev-tools libgpiod-dev)
 # What running it needs besides the libraries: a font with the buttons' Chinese glyphs.
 RUN_PACKAGES=(fonts-wqy-microhei)
+# What the host test suite adds: an X server and its tools, and a headless
+# wlroots compositor with its screenshots and Qt's Wayland platform, for the
+# tests that show the real window.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5)

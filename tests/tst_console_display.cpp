@@ -1,0 +1,311 @@
+// The screen the dashboard picks on a console when asked for eglfs, over
+// sysfs trees laid out as the Raspberry Pis lay them out, and how it hands
+// that choice to Qt.
+
+#include "app/console_display.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// One DRM device as its driver registers it: where it sits under
+// /sys/devices, its card, and what else it has, e.g.
+//   "platform/axi/axi:gpu card1 HDMI-A-1=connected Writeback-1=unknown"
+//   "platform/axi/1002000000.v3d card0 renderD128"
+// /sys/class/drm links to the card, its connectors and its render node.
+void addDevice(const QDir &sys, const QString &description)
+{
+    const QStringList words = description.split(' ');
+    const QString drm = "devices/" + words[0] + "/drm/";
+    const QString card = words[1];
+    const auto link = [&](const QString &entry) {
+        QVERIFY(sys.mkpath(drm + entry));
+        QVERIFY(QFile::link("../../" + drm + entry,
+                            sys.filePath("class/drm/" + entry.section('/', -1))));
+    };
+    link(card);
+    QVERIFY(
+        QFile::link("../../../" + words[0].section('/', -1), sys.filePath(drm + card + "/device")));
+    for (const QString &word : words.mid(2)) {
+        if (word.startsWith("renderD")) {
+            link(word);
+            continue;
+        }
+        const QString connector = card + '/' + card + '-' + word.section('=', 0, 0);
+        link(connector);
+        QFile status(sys.filePath(drm + connector + "/status"));
+        QVERIFY(status.open(QIODevice::WriteOnly));
+        status.write(word.section('=', 1).toLatin1() + '\n');
+    }
+}
+
+// A root with sys/ and dev/ as a board has them.
+struct Board
+{
+    explicit Board(const QStringList &devices, bool fb0 = false)
+    {
+        QDir root(dir.path());
+        root.mkpath("sys/class/drm");
+        root.mkpath("dev/dri");
+        QFile version(root.filePath("sys/class/drm/version"));
+        version.open(QIODevice::WriteOnly);
+        version.write("drm 1.1.0 20060810\n");
+        for (const QString &device : devices)
+            addDevice(QDir(root.filePath("sys")), device);
+        if (fb0) {
+            QFile node(root.filePath("dev/fb0"));
+            node.open(QIODevice::WriteOnly);
+        }
+    }
+    QString sys() const { return dir.filePath("sys"); }
+    QString dev() const { return dir.filePath("dev"); }
+
+    QTemporaryDir dir;
+};
+
+const QString pi3 = "platform/soc/soc:gpu card0 renderD128 HDMI-A-1=connected";
+const QString pi4Vc4 = "platform/gpu %1 HDMI-A-1=connected HDMI-A-2=disconnected "
+                       "Writeback-1=unknown";
+const QString pi4V3d = "platform/v3dbus/fec00000.v3d %1 renderD128";
+const QString pi5V3d = "platform/axi/1002000000.v3d %1 renderD128";
+const QString pi5Vc4 = "platform/axi/axi:gpu %1 HDMI-A-1=%2 HDMI-A-2=disconnected "
+                       "Writeback-1=unknown";
+const QString pi5Dsi = "platform/axi/1000120000.pcie/1f00118000.dsi %1 DSI-1=connected";
+
+const QStringList pi5 = {pi5V3d.arg("card0"), pi5Vc4.arg("card1", "connected")};
+} // namespace
+
+Q_DECLARE_METATYPE(ConsoleDisplay::Kind)
+
+class TestConsoleDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesTheCardThatDrivesAScreen_data();
+    void choosesTheCardThatDrivesAScreen();
+
+    void init();
+    void handsTheChoiceToQt_data();
+    void handsTheChoiceToQt();
+    void saysWhenTheConfigCannotBeWritten();
+};
+
+void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
+{
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<bool>("fb0");
+    QTest::addColumn<ConsoleDisplay::Kind>("kind");
+    QTest::addColumn<QString>("device"); // under dev/
+    QTest::addColumn<QString>("connectors");
+
+    const auto card = ConsoleDisplay::Kind::KmsCard;
+    QTest::newRow("Pi 3: one vc4 card, display and render")
+        << QStringList{pi3} << true << card << "dri/card0"
+        << "HDMI-A-1 connected";
+    const QString pi4Connectors = "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+    QTest::newRow("Pi 4: v3d card0, vc4 card1")
+        << QStringList{pi4V3d.arg("card0"), pi4Vc4.arg("card1")} << true << card << "dri/card1"
+        << pi4Connectors;
+    QTest::newRow("Pi 4: vc4 card0, v3d card1")
+        << QStringList{pi4Vc4.arg("card0"), pi4V3d.arg("card1")} << true << card << "dri/card0"
+        << pi4Connectors;
+    // v3d's path sorts first: eglfs left alone opens it.
+    QTest::newRow("Pi 5: v3d card0 first by path, vc4 card1")
+        << pi5 << true << card << "dri/card1"
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+    QTest::newRow("Pi 5: vc4 card0, v3d card1")
+        << QStringList{pi5Vc4.arg("card0", "connected"), pi5V3d.arg("card1")} << true << card
+        << "dri/card0"
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+    QTest::newRow("Pi 5: DSI panel on rp1-dsi card0, HDMI empty")
+        << QStringList{pi5Dsi.arg("card0"), pi5V3d.arg("card1"),
+                       pi5Vc4.arg("card2", "disconnected")}
+        << true << card << "dri/card0"
+        << "DSI-1 connected";
+    QTest::newRow("Pi 5: DSI panel on rp1-dsi card2, HDMI empty")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4.arg("card1", "disconnected"),
+                       pi5Dsi.arg("card2")}
+        << true << card << "dri/card2"
+        << "DSI-1 connected";
+    // Two screens: the first by path, as udev lists them.
+    QTest::newRow("Pi 5: DSI panel and HDMI both connected")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4.arg("card1", "connected"), pi5Dsi.arg("card2")}
+        << true << card << "dri/card2"
+        << "DSI-1 connected";
+    // Maybe a screen comes; the render-only card never shows one.
+    QTest::newRow("Pi 5: display card with nothing connected")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4.arg("card1", "disconnected")} << true << card
+        << "dri/card1"
+        << "HDMI-A-1 disconnected, HDMI-A-2 disconnected, Writeback-1 unknown";
+    const auto fb = ConsoleDisplay::Kind::Framebuffer;
+    QTest::newRow("fb0 only") << QStringList{} << true << fb << "fb0"
+                              << "";
+    QTest::newRow("render-only card and fb0")
+        << QStringList{pi5V3d.arg("card0")} << true << fb << "fb0"
+        << "";
+    const auto none = ConsoleDisplay::Kind::None;
+    QTest::newRow("render-only card, no fb0")
+        << QStringList{pi5V3d.arg("card0")} << false << none << ""
+        << "";
+    QTest::newRow("nothing at all") << QStringList{} << false << none << ""
+                                    << "";
+}
+
+void TestConsoleDisplay::choosesTheCardThatDrivesAScreen()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(bool, fb0);
+    QFETCH(ConsoleDisplay::Kind, kind);
+    QFETCH(QString, device);
+    QFETCH(QString, connectors);
+
+    const Board board(devices, fb0);
+    const ConsoleDisplay display = ConsoleDisplay::find(board.sys(), board.dev());
+    QCOMPARE(display.kind, kind);
+    QCOMPARE(display.device, device.isEmpty() ? QString() : board.dev() + '/' + device);
+    QCOMPARE(display.connectors.join(", "), connectors);
+}
+
+void TestConsoleDisplay::init()
+{
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_KMS_CONFIG",
+                             "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR"})
+        qunsetenv(name);
+}
+
+void TestConsoleDisplay::handsTheChoiceToQt_data()
+{
+    // Set before the call: "NAME=value" each.
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("devices");
+    QTest::addColumn<bool>("fb0");
+    QTest::addColumn<bool>("canShow");
+    // After the call; <dev> stands for the board's dev/.
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("kmsDevice"); // "device" of the config eglfs reads; empty: none
+    QTest::addColumn<QString>("message");   // a regular expression; empty: none
+
+    const QStringList program = {"gui_1280_400_random_dial"};
+    const QStringList eglfs = {"QT_QPA_PLATFORM=eglfs"};
+    QTest::newRow("eglfs: the display card in a config of the runtime directory")
+        << eglfs << program << pi5 << true << true << "eglfs"
+        << "<dev>/dri/card1"
+        << "^showing on <dev>/dri/card1 through eglfs \\(HDMI-A-1 connected, .*\\)$";
+    QTest::newRow("eglfs, no KMS card: linuxfb on fb0")
+        << eglfs << program << QStringList{} << true << true << "linuxfb:fb=<dev>/fb0"
+        << ""
+        << "^no DRM card with a connector in .*/sys/class/drm: showing on <dev>/fb0 through "
+           "linuxfb$";
+    QTest::newRow("eglfs, nothing to show on")
+        << eglfs << program << QStringList{} << false << false << "eglfs"
+        << ""
+        << "^no screen to show on: no DRM card with a connector in .*/sys/class/drm and no "
+           "<dev>/fb0; connect a screen .*$";
+    // What the user chose stands, even with nothing to show on.
+    QTest::newRow("no platform set: the desktop's")
+        << QStringList{} << program << QStringList{} << false << true << ""
+        << ""
+        << "";
+    QTest::newRow("xcb") << QStringList{"QT_QPA_PLATFORM=xcb"} << program << pi5 << true << true
+                         << "xcb"
+                         << ""
+                         << "";
+    QTest::newRow("eglfs with the user's KMS config")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_KMS_CONFIG=/etc/kms.json"} << program
+        << QStringList{} << false << true << "eglfs"
+        << ""
+        << "";
+    QTest::newRow("eglfs with the user's QT_QPA_KMS_CONFIG")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_KMS_CONFIG=/etc/kms.json"} << program
+        << QStringList{} << false << true << "eglfs"
+        << ""
+        << "";
+    QTest::newRow("eglfs with another eglfs backend")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_INTEGRATION=eglfs_x11"} << program
+        << QStringList{} << false << true << "eglfs"
+        << ""
+        << "";
+    QTest::newRow("eglfs, -platform xcb on the command line")
+        << eglfs << (program + QStringList{"-platform", "xcb"}) << QStringList{} << false << true
+        << "eglfs"
+        << ""
+        << "";
+    QTest::newRow("xcb, --platform eglfs on the command line")
+        << QStringList{"QT_QPA_PLATFORM=xcb"} << (program + QStringList{"--platform", "eglfs"})
+        << QStringList{} << false << true << "xcb"
+        << ""
+        << "";
+}
+
+void TestConsoleDisplay::handsTheChoiceToQt()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, devices);
+    QFETCH(bool, fb0);
+    QFETCH(bool, canShow);
+    QFETCH(QString, platform);
+    QFETCH(QString, kmsDevice);
+    QFETCH(QString, message);
+
+    const Board board(devices, fb0);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    for (const QString &variable : environment)
+        qputenv(variable.section('=', 0, 0).toLatin1(), variable.section('=', 1).toUtf8());
+    const QString config = qEnvironmentVariable("QT_QPA_EGLFS_KMS_CONFIG");
+
+    const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments, board.sys(), board.dev());
+    const auto withDev = [&](QString text) { return text.replace("<dev>", board.dev()); };
+    QCOMPARE(setup.canShow, canShow);
+    QCOMPARE(qEnvironmentVariable("QT_QPA_PLATFORM"), withDev(platform));
+    if (message.isEmpty())
+        QCOMPARE(setup.message, QString());
+    else
+        QVERIFY2(QRegularExpression(withDev(message)).match(setup.message).hasMatch(),
+                 qPrintable(setup.message));
+    if (kmsDevice.isEmpty()) {
+        // A config the user named is left as it was; none is made up.
+        QCOMPARE(qEnvironmentVariable("QT_QPA_EGLFS_KMS_CONFIG"), config);
+        QVERIFY(QDir(runtime.path()).isEmpty());
+        return;
+    }
+    // As Qt's eglfs_kms reads it: a JSON object whose "device" names the card.
+    const QString path = qEnvironmentVariable("QT_QPA_EGLFS_KMS_CONFIG");
+    QCOMPARE(QFileInfo(path).absolutePath(), runtime.path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
+    QVERIFY(json.isObject());
+    QCOMPARE(json.object().value("device").toString(), withDev(kmsDevice));
+}
+
+void TestConsoleDisplay::saysWhenTheConfigCannotBeWritten()
+{
+    const Board board(pi5);
+    QTemporaryDir runtime;
+    // Not even root writes a file where a directory stands.
+    QVERIFY(QDir(runtime.path()).mkdir("eglfs-kms.json"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("QT_QPA_PLATFORM", "eglfs");
+
+    const ConsoleDisplaySetup setup = setUpConsoleDisplay({"dashboard"}, board.sys(), board.dev());
+    QVERIFY(!setup.canShow);
+    QVERIFY2(setup.message.startsWith("cannot tell eglfs to use " + board.dev() +
+                                      "/dri/card1: "
+                                      "writing " +
+                                      runtime.path() + "/eglfs-kms.json: "),
+             qPrintable(setup.message));
+    QVERIFY(setup.message.endsWith("or name the card in QT_QPA_EGLFS_KMS_CONFIG"));
+    QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_EGLFS_KMS_CONFIG"));
+}
+
+QTEST_GUILESS_MAIN(TestConsoleDisplay)
+#include "tst_console_display.moc"
