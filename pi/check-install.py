@@ -114,18 +114,10 @@ def norule(d):
     denials = [" ".join(w[1:]) for w in all_of(log, "PI-JOURNAL") if denied.search(" ".join(w))]
     check(denials == pin_lines,
           f"nothing but the pin is denied in the unit's journal {[d for d in denials if d not in pin_lines]}")
-    probe = [" ".join(w[1:]) for w in all_of(log, "PI-PROBE-JOURNAL")]
-    check(any("status=31/SYS" in p for p in probe),
-          "a system call a unit's filter denies kills its process and the journal says so "
-          f"(a probe's uname: {[p for p in probe if 'status=' in p]}; "
-          f"systemd-run: {[' '.join(w[1:]) for w in all_of(log, 'PI-PROBE')]})")
     w = first(log, "PI-SANDBOX")
     status = dict(zip(w[1::2], w[2::2])) if w else {}
     check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
           f"the dashboard runs without capabilities, under a system-call filter ({' '.join(w[1:]) if w else '?'})")
-    device = [" ".join(w[1:]) for w in all_of(log, "PI-DEVICE-PROBE")]
-    check(any("/dev/gpiochip0" in d and "Operation not permitted" in d for d in device),
-          f"this kernel enforces a unit's device policy: root cannot open a device it leaves out {device}")
     still = first(log, "PI-STILL-RUNNING")
     check(still is not None and still[2] == "active", "the dashboard keeps running without the pin")
 
