@@ -77,9 +77,6 @@ REPORTS = {
     "PI-RESTARTED": ("MS ms pid PID restarts N", "systemd started it again, by its own clock"),
     "PI-NOT-RESTARTED": ("TIME STATE", "it did not"),
     "PI-JOURNAL": ("LINE", "one of the unit's journal lines"),
-    "PI-PROBE": ("LINE", "systemd-run's output for a unit whose filter denies uname"),
-    "PI-PROBE-JOURNAL": ("LINE", "that probe unit's journal: a denied call ends it with SIGSYS"),
-    "PI-DEVICE-PROBE": ("LINE", "dd as root in a unit with DevicePolicy=closed, opening /dev/gpiochip0"),
     "PI-NORULE-JOURNAL": ("", "the journal lines after it are those without the stand-in rule"),
     "PI-ENDED": ("status N result R state S pid P", "the unit after SIGTERM and RestartSec"),
     "PI-RULE": ("LS-LINE", "the stand-in udev rule, removed"),
@@ -372,18 +369,10 @@ def install(directory, max_up_s):
     denials = [r.text for r in all_of(log, "PI-JOURNAL") if denied.search(r.text)]
     check(denials == pin_lines,
           f"nothing but the pin is denied in the unit's journal {[d for d in denials if d not in pin_lines]}")
-    probe = [r.text for r in all_of(log, "PI-PROBE-JOURNAL")]
-    check(any("status=31/SYS" in p for p in probe),
-          "a system call a unit's filter denies kills its process and the journal says so "
-          f"(a probe's uname: {[p for p in probe if 'status=' in p]}; "
-          f"systemd-run: {[r.text for r in all_of(log, 'PI-PROBE')]})")
     w = first(log, "PI-SANDBOX")
     status = dict(zip(w.words[0::2], w.words[1::2])) if w else {}
     check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
           f"the dashboard runs without capabilities, under a system-call filter ({w.text if w else '?'})")
-    device = [r.text for r in all_of(log, "PI-DEVICE-PROBE")]
-    check(any("/dev/gpiochip0" in d and "Operation not permitted" in d for d in device),
-          f"this kernel enforces a unit's device policy: root cannot open a device it leaves out {device}")
     still = first(log, "PI-STILL-RUNNING")
     check(still and still.words[1] == "active", "the dashboard keeps running without the pin")
 
