@@ -18,18 +18,11 @@ bool drawnByFusion(const QWidget *dial)
         style = QApplication::style();
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
-} // namespace
 
-KnobDial::KnobDial(QWidget *parent) : QDial(parent), knobPosition_(sliderPosition()) {}
-
-QRect KnobDial::knobArea(int position) const
+// Where Fusion draws the knob of the dial `option` describes at slider
+// position `position`, in the dial's own coordinates.
+QRect knobArea(const QStyleOptionSlider &option, int position)
 {
-    if (!drawnByFusion(this))
-        return {};
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    option.sliderPosition = position;
-
     // Fusion (Qt 5.15's QStyleHelper::drawDial and calcRadialPos) draws the
     // knob as a circle of radius r / 7 + 1 at 0.7 of the way from the centre
     // to the notches, and, on a dial this large (pen r / 20 over 3 px), a
@@ -39,8 +32,7 @@ QRect KnobDial::knobArea(int position) const
     const qreal r = half - half / 50.0;
     const int notch = qBound(4, half / 6, half / 2);
     const qreal length = half - notch - 3;
-    const int from =
-        option.upsideDown ? option.sliderPosition : option.maximum - option.sliderPosition;
+    const int from = option.upsideDown ? position : option.maximum - position;
     const qreal span = option.maximum - option.minimum;
     qreal angle = M_PI / 2;
     if (span != 0)
@@ -58,8 +50,11 @@ QRect KnobDial::knobArea(int position) const
         area |= QRectF(along(0.90), along(0.96))
                     .normalized()
                     .adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2);
-    return area.toAlignedRect() & rect();
+    return area.toAlignedRect() & option.rect;
 }
+} // namespace
+
+KnobDial::KnobDial(QWidget *parent) : QDial(parent), knobPosition_(sliderPosition()) {}
 
 void KnobDial::sliderChange(SliderChange change)
 {
@@ -67,10 +62,11 @@ void KnobDial::sliderChange(SliderChange change)
     knobPosition_ = sliderPosition();
     // With tracking off, a drag moves the knob without a change; Qt repaints
     // the whole dial for each step and so must we for the value.
-    const QRect before = knobArea(shown);
-    if (change != SliderValueChange || !hasTracking() || before.isEmpty()) {
+    if (change != SliderValueChange || !hasTracking() || !drawnByFusion(this)) {
         QDial::sliderChange(change);
         return;
     }
-    repaintWithNextFrame(this, QRegion(before) | knobArea(knobPosition_));
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    repaintWithNextFrame(this, QRegion(knobArea(option, shown)) | knobArea(option, knobPosition_));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDial>
-#include <QRect>
 
 // A QDial that, when its value changes, asks for a repaint of only the area
 // its knob covered before and covers now, where it knows how the style in use
@@ -16,10 +15,6 @@ class KnobDial : public QDial
 {
 public:
     explicit KnobDial(QWidget *parent = nullptr);
-
-    // Where the knob is drawn at slider position `position`, in the dial's
-    // own coordinates; empty if the style's drawing is not known here.
-    QRect knobArea(int position) const;
 
 protected:
     void sliderChange(SliderChange change) override;
