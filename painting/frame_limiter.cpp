@@ -13,12 +13,12 @@ void limitRepaintsToFrameRate(QWidget *window)
     new FrameLimiter(window);
 }
 
-void repaintWithNextFrame(QWidget *widget, const QRegion &region)
+void repaintWithNextFrame(QWidget *widget, const QRect &area)
 {
     if (FrameLimiter *limiter = FrameLimiter::of(widget->window()))
-        limiter->repaintWithNextFrame(widget, region);
+        limiter->repaintWithNextFrame(widget, area);
     else
-        widget->update(region);
+        widget->update(area);
 }
 
 FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
@@ -43,17 +43,17 @@ FrameLimiter *FrameLimiter::of(const QWidget *window)
     return limiter && limiter->timer_.isValid() ? limiter : nullptr;
 }
 
-void FrameLimiter::repaintWithNextFrame(QWidget *widget, const QRegion &region)
+void FrameLimiter::repaintWithNextFrame(QWidget *widget, const QRect &area)
 {
-    if (!widget->isVisible() || !widget->updatesEnabled() || region.isEmpty())
+    if (!widget->isVisible() || !widget->updatesEnabled() || area.isEmpty())
         return;
     const auto own =
         std::find_if(separate_.begin(), separate_.end(),
                      [widget](const auto &pending) { return pending.first == widget; });
     if (own != separate_.end())
-        own->second |= region;
+        own->second |= area;
     else
-        separate_.emplace_back(widget, region);
+        separate_.emplace_back(widget, area);
     // Asked for as Qt asks for a repaint, and so held to the frame rate here.
     if (!separateRequested_) {
         separateRequested_ = true;
@@ -80,9 +80,9 @@ void FrameLimiter::paintFrame()
     painting_ = true;
     separateRequested_ = false;
     // repaint() paints and flushes at once, each area on its own.
-    for (const auto &[widget, region] : std::exchange(separate_, {}))
+    for (const auto &[widget, area] : std::exchange(separate_, {}))
         if (widget)
-            widget->repaint(region);
+            widget->repaint(area);
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window_, &request);
     painting_ = false;

@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QRegion>
+#include <QRect>
 
 #include <chrono>
 #include <utility>
@@ -17,13 +17,15 @@ class QWidget;
 // limiter belongs to the window.
 void limitRepaintsToFrameRate(QWidget *window);
 
-// Asks for `region` of `widget` to be repainted with its window's next frame,
-// as widget->update(region) does, but painted and sent to the screen on its
+// Asks for `area` of `widget` to be repainted with its window's next frame,
+// as widget->update(area) does, but painted and sent to the screen on its
 // own. A platform may copy each repaint's bounding rectangle to the screen
 // (linuxfb does): the gauges' small areas, spread across the window, would
-// otherwise go as one rectangle nearly as large as the window. Without a
-// frame limiter on the window this is update().
-void repaintWithNextFrame(QWidget *widget, const QRegion &region);
+// otherwise go as one rectangle nearly as large as the window. Areas asked
+// for within a frame are joined into their bounding rectangle, which is what
+// such a platform copies anyway. Without a frame limiter on the window this
+// is update().
+void repaintWithNextFrame(QWidget *widget, const QRect &area);
 
 // Holds a top-level window's repaints to the screen's frame rate. Values may
 // arrive a thousand times a second, and each asks its gauge for a repaint;
@@ -51,7 +53,7 @@ public:
     // The limiter of this top-level window, or none.
     static FrameLimiter *of(const QWidget *window);
     // See repaintWithNextFrame().
-    void repaintWithNextFrame(QWidget *widget, const QRegion &region);
+    void repaintWithNextFrame(QWidget *widget, const QRect &area);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,6 +66,6 @@ private:
     NanosecondTimer timer_;
     bool painting_ = false;
     // Areas asked for with repaintWithNextFrame(), in the order first asked.
-    std::vector<std::pair<QPointer<QWidget>, QRegion>> separate_;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> separate_;
     bool separateRequested_ = false;
 };

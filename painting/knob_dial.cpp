@@ -68,5 +68,5 @@ void KnobDial::sliderChange(SliderChange change)
     }
     QStyleOptionSlider option;
     initStyleOption(&option);
-    repaintWithNextFrame(this, QRegion(knobArea(option, shown)) | knobArea(option, knobPosition_));
+    repaintWithNextFrame(this, knobArea(option, shown) | knobArea(option, knobPosition_));
 }

@@ -3,11 +3,10 @@
 #include <QDial>
 
 // A QDial that, when its value changes, asks for a repaint of only the area
-// its knob covered before and covers now, where it knows how the style in use
-// draws the knob (Fusion); any other style, and every other change (range,
-// size, palette, focus, a drag with tracking off), repaints the whole dial as
-// QDial does. Qt documents sliderChange() as the function to reimplement for
-// this.
+// its knob covered before and covers now (the rectangle around both), where it knows how the style
+// in use draws the knob (Fusion); any other style, and every other change (range, size, palette,
+// focus, a drag with tracking off), repaints the whole dial as QDial does. Qt documents
+// sliderChange() as the function to reimplement for this.
 //
 // It declares no Q_OBJECT, so to Qt and to anything that inspects it it is a
 // QDial: the class name, the properties and the signals are QDial's.

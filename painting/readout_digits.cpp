@@ -3,7 +3,7 @@
 #include "painting/frame_limiter.h"
 
 #include <QLCDNumber>
-#include <QRegion>
+#include <QRect>
 
 namespace {
 // The digits display(int) shows for a whole number in decimal mode: right
@@ -50,7 +50,7 @@ void displayChangedDigits(QLCDNumber *readout, int value)
     readout->setAttribute(Qt::WA_UpdatesDisabled);
     readout->display(value);
     readout->setAttribute(Qt::WA_UpdatesDisabled, false);
-    QRegion changed;
+    QRect changed;
     for (int i = 0; i < after.size(); ++i)
         if (before[i] != after[i])
             changed |= digitSlot(readout, i);
