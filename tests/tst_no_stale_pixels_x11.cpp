@@ -194,4 +194,4 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_no_stale_pixels.moc"
+#include "tst_no_stale_pixels_x11.moc"
