@@ -12,6 +12,11 @@
 // paint (seen or not: newer values may overtake it) to the next paint, so it
 // is a frame at worst.
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
+//   pixels painted_per_s=X copied_per_s=Y
+// Pixels painted are those of the window's repaints (each fills the window's
+// background and draws the gauges over it); pixels copied are, for each
+// repaint, its bounding rectangle, which is what linuxfb copies to the screen
+// for it (twice: into its screen image, then into the framebuffer).
 
 #include "app/dashboard.h"
 #include "sensors/speed_sensor1.h"
@@ -20,6 +25,7 @@
 #include <QDial>
 #include <QLCDNumber>
 #include <QMutex>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,6 +103,33 @@ private:
     std::vector<qint64> paints_;
     qint64 newest_ = -1;
     qint64 firstChange_ = -1;
+};
+
+// The area of every repaint of the window, from the first frame on.
+class WindowWatch : public QObject
+{
+public:
+    explicit WindowWatch(QWidget *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+            for (const QRect &r : region)
+                painted_ += qint64(r.width()) * r.height();
+            const QRect bounds = region.boundingRect();
+            copied_ += qint64(bounds.width()) * bounds.height();
+        }
+        return false;
+    }
+    void report(double seconds) const
+    {
+        std::printf("pixels painted_per_s=%.0f copied_per_s=%.0f\n", painted_ / seconds,
+                    copied_ / seconds);
+    }
+
+private:
+    qint64 painted_ = 0;
+    qint64 copied_ = 0;
 };
 
 void reportWaits(const char *name, std::vector<double> waits)
@@ -199,6 +232,9 @@ int main(int argc, char *argv[])
     ValueAudit audit2(form.t.get(), form.dial_2, 500);
 
     window.show();
+    while (!dial.painted())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WindowWatch pixels(&window);
     form.start();
     QTimer::singleShot(seconds * 1000, [&] {
         stopSensors(form);
@@ -213,5 +249,6 @@ int main(int argc, char *argv[])
     reportWaits("first_change_wait", waits.firstChange);
     audit1.report("SpeedSensor1");
     audit2.report("SpeedSensor2");
+    pixels.report(seconds);
     return status;
 }

@@ -6,11 +6,20 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 
 void limitRepaintsToFrameRate(QWidget *window)
 {
     new FrameLimiter(window);
+}
+
+void repaintWithNextFrame(QWidget *widget, const QRect &area)
+{
+    if (FrameLimiter *limiter = FrameLimiter::of(widget->window()))
+        limiter->repaintWithNextFrame(widget, area);
+    else
+        widget->update(area);
 }
 
 FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
@@ -24,6 +33,32 @@ FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
     }
     connect(&timer_, &NanosecondTimer::due, this, &FrameLimiter::paintFrame);
     window->installEventFilter(this);
+}
+
+FrameLimiter *FrameLimiter::of(const QWidget *window)
+{
+    FrameLimiter *limiter =
+        window->findChild<FrameLimiter *>(QString(), Qt::FindDirectChildrenOnly);
+    return limiter && limiter->timer_.isValid() ? limiter : nullptr;
+}
+
+void FrameLimiter::repaintWithNextFrame(QWidget *widget, const QRect &area)
+{
+    if (!widget->isVisible() || !widget->updatesEnabled() || area.isEmpty())
+        return;
+    const auto own =
+        std::find_if(separate_.begin(), separate_.end(),
+                     [widget](const auto &pending) { return pending.first == widget; });
+    if (own != separate_.end())
+        own->second |= area;
+    else
+        separate_.emplace_back(widget, area);
+    // Asked for as Qt asks for a repaint, and so held to the frame rate here.
+    if (!separateRequested_) {
+        separateRequested_ = true;
+        QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest),
+                                    Qt::LowEventPriority);
+    }
 }
 
 bool FrameLimiter::eventFilter(QObject *watched, QEvent *event)
@@ -42,6 +77,11 @@ void FrameLimiter::paintFrame()
     // Qt paints and flushes the window within this call; the request Qt
     // posted and this filter held back counts as answered.
     painting_ = true;
+    separateRequested_ = false;
+    // repaint() paints and flushes at once, each area on its own.
+    for (const auto &[widget, area] : std::exchange(separate_, {}))
+        if (widget)
+            widget->repaint(area);
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window_, &request);
     painting_ = false;

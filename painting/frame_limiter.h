@@ -3,8 +3,12 @@
 #include "timing/nanosecond_timer.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -12,6 +16,16 @@ class QWidget;
 // as they arrive, and the screen shows the newest of them once a frame. The
 // limiter belongs to the window.
 void limitRepaintsToFrameRate(QWidget *window);
+
+// Asks for `area` of `widget` to be repainted with its window's next frame,
+// as widget->update(area) does, but painted and sent to the screen on its
+// own. A platform may copy each repaint's bounding rectangle to the screen
+// (linuxfb does): the gauges' small areas, spread across the window, would
+// otherwise go as one rectangle nearly as large as the window. Areas asked
+// for within a frame are joined into their bounding rectangle, which is what
+// such a platform copies anyway. Without a frame limiter on the window this
+// is update().
+void repaintWithNextFrame(QWidget *widget, const QRect &area);
 
 // Holds a top-level window's repaints to the screen's frame rate. Values may
 // arrive a thousand times a second, and each asks its gauge for a repaint;
@@ -36,6 +50,11 @@ public:
 
     explicit FrameLimiter(QWidget *window);
 
+    // The limiter of this top-level window, or none.
+    static FrameLimiter *of(const QWidget *window);
+    // See repaintWithNextFrame().
+    void repaintWithNextFrame(QWidget *widget, const QRect &area);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -46,4 +65,7 @@ private:
     NanosecondTimer::Clock::time_point lastFrame_;
     NanosecondTimer timer_;
     bool painting_ = false;
+    // Areas asked for with repaintWithNextFrame(), in the order first asked.
+    std::vector<std::pair<QPointer<QWidget>, QRect>> separate_;
+    bool separateRequested_ = false;
 };

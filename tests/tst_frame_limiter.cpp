@@ -3,7 +3,9 @@
 
 #include <QDial>
 #include <QElapsedTimer>
+#include <QLCDNumber>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +35,21 @@ private:
     QDial *dial_;
     QElapsedTimer clock_;
 };
+
+// The bounding rectangle of each of the window's repaints: what linuxfb
+// copies to the screen for it.
+class RepaintBounds : public QObject
+{
+public:
+    explicit RepaintBounds(QWidget *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            bounds << static_cast<QPaintEvent *>(event)->region().boundingRect();
+        return false;
+    }
+    QVector<QRect> bounds;
+};
 } // namespace
 
 // Repaints are held to one a frame; values never are.
@@ -47,6 +64,7 @@ private slots:
     void steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue();
     void everyValueOfABurstIsAppliedAndTheLastIsPainted();
     void changesOnTheGuiThreadArePaintedOncePerFrame();
+    void separateAreasArePaintedEachOnItsOwnWithTheFrame();
 
 private:
     std::unique_ptr<TestDashboard> d_;
@@ -131,6 +149,27 @@ void TestFrameLimiter::changesOnTheGuiThreadArePaintedOncePerFrame()
                             .arg(frames)
                             .arg(changes)));
     QTRY_COMPARE(log.values.isEmpty() ? -1 : log.values.last(), changes % 1000);
+}
+
+void TestFrameLimiter::separateAreasArePaintedEachOnItsOwnWithTheFrame()
+{
+    QWidget *dial = d_->form.dial, *readout = d_->form.lcdNumber;
+    const auto inWindow = [&](QWidget *w, const QRect &r) {
+        return r.translated(w->mapTo(&d_->window, QPoint()));
+    };
+    RepaintBounds repaints(&d_->window);
+    repaintWithNextFrame(dial, QRect(10, 10, 20, 20));
+    repaintWithNextFrame(readout, QRect(30, 5, 40, 60));
+    repaintWithNextFrame(dial, QRect(15, 10, 20, 20));
+    // Painted with the frame, not when asked for.
+    QVERIFY(repaints.bounds.isEmpty());
+
+    // One repaint for each widget, in the order first asked for, each no
+    // larger than its own areas: not one rectangle spanning both.
+    QTRY_COMPARE(repaints.bounds.size(), 2);
+    QTest::qWait(2 * FrameLimiter::kFrameNs / 1'000'000);
+    QCOMPARE(repaints.bounds, (QVector<QRect>{inWindow(dial, QRect(10, 10, 25, 20)),
+                                              inWindow(readout, QRect(30, 5, 40, 60))}));
 }
 
 QTEST_MAIN(TestFrameLimiter)

@@ -2,6 +2,8 @@
 
 #include "gpio/gpioctl.h"
 #include "painting/frame_limiter.h"
+#include "painting/knob_dial.h"
+#include "painting/readout_digits.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
 #include "ui/dashboard_palettes.h"
@@ -37,13 +39,13 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     centralwidget = new QWidget(MainWindow);
     centralwidget->setObjectName(QString::fromUtf8("centralwidget"));
 
-    dial = new QDial(centralwidget);
+    dial = new KnobDial(centralwidget);
     dial->setObjectName(QString::fromUtf8("dial"));
     dial->setGeometry(QRect(30, 40, 171, 171));
     dial->setPalette(DashboardPalettes::dial());
     dial->setAutoFillBackground(false);
 
-    dial_2 = new QDial(centralwidget);
+    dial_2 = new KnobDial(centralwidget);
     dial_2->setObjectName(QString::fromUtf8("dial_2"));
     dial_2->setGeometry(QRect(480, 30, 171, 191));
     dial_2->setPalette(DashboardPalettes::dial2());
@@ -51,7 +53,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     dial_2->setValue(500);
     dial_2->setOrientation(Qt::Horizontal);
 
-    dial_3 = new QDial(centralwidget);
+    dial_3 = new KnobDial(centralwidget);
     dial_3->setObjectName(QString::fromUtf8("dial_3"));
     dial_3->setEnabled(true);
     dial_3->setGeometry(QRect(230, 170, 231, 211));
@@ -152,7 +154,7 @@ void Ui_MainWindow::speedsensor2(const QString &value)
 {
     const int n = value.toInt();
     setBounded(dial_2, n);
-    lcdNumber->display(n);
+    displayChangedDigits(lcdNumber, n);
     setBounded(dial_3, n * 10);
 }
 

@@ -1,0 +1,197 @@
+// What the X server shows of the gauges after any sequence of values must be
+// what a full repaint of the last values shows: nothing of an old knob or
+// digit may stay behind where the repaint was limited to what moved. Run
+// once with the dashboard's own style and once per other style named on the
+// command line (-style windows), as a user would choose it.
+
+#include "app/dashboard.h"
+#include "support/test_dashboard.h"
+
+#include <QDial>
+#include <QImage>
+#include <QLCDNumber>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QVector<int>)
+
+namespace {
+// Long enough for the frame limiter to paint the frame a value asked for.
+constexpr int kFrameWaitMs = 40;
+
+// The size of the area each paint of a widget covered.
+class PaintedArea : public QObject
+{
+public:
+    explicit PaintedArea(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            int area = 0;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                area += r.width() * r.height();
+            largest = qMax(largest, area);
+        }
+        return false;
+    }
+    int largest = 0;
+};
+} // namespace
+
+class TestNoStalePixels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void screenMatchesFullRepaint_data();
+    void screenMatchesFullRepaint();
+    void repaintsOnlyWhatMoved();
+
+private:
+    // The window's pixels as the X server holds them.
+    QImage onScreen() const
+    {
+        return d_.window.screen()
+            ->grabWindow(d_.window.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    void apply(int sensor, int value)
+    {
+        const QString text = QString::number(value);
+        if (sensor == 1)
+            d_.form.SpeedSensor1(text);
+        else
+            d_.form.speedsensor2(text);
+    }
+    // Pixels that differ between the screen now and after a full repaint.
+    int staleAfterFrame();
+
+    TestDashboard d_;
+    bool fusion_ = false;
+};
+
+void TestNoStalePixels::initTestCase()
+{
+    QVERIFY(d_.quietSensors());
+    d_.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d_.window));
+    QTest::qWait(kFrameWaitMs);
+    fusion_ = qstrcmp(d_.form.dial->style()->metaObject()->className(), "QFusionStyle") == 0;
+    qInfo("style: %s", QApplication::style()->metaObject()->className());
+}
+
+int TestNoStalePixels::staleAfterFrame()
+{
+    QTest::qWait(kFrameWaitMs);
+    const QImage shown = onScreen();
+    d_.window.update();
+    QTest::qWait(kFrameWaitMs);
+    const QImage fresh = onScreen();
+    if (shown.size() != fresh.size())
+        return -1;
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            stale += a[x] != b[x];
+    }
+    return stale;
+}
+
+void TestNoStalePixels::screenMatchesFullRepaint_data()
+{
+    QTest::addColumn<int>("sensor");
+    QTest::addColumn<QVector<int>>("values");
+    // Each value gets its frame, or all the values land within one frame.
+    QTest::addColumn<bool>("burst");
+
+    // dial: 0..99, about 4 px of knob travel a step, a knob about 26 px wide.
+    QTest::newRow("dial small steps") << 1 << QVector<int>{0, 1, 2, 3, 4, 5} << false;
+    QTest::newRow("dial across the knob") << 1 << QVector<int>{0, 8, 16, 30, 45, 60} << false;
+    QTest::newRow("dial wraps its path") << 1 << QVector<int>{96, 97, 98, 99, 0, 1, 2} << false;
+    QTest::newRow("dial 0 to max to 0") << 1 << QVector<int>{0, 99, 0, 50, 0} << false;
+    QTest::newRow("dial clamp edge") << 1 << QVector<int>{98, 99, 100, 99, 100, 98} << false;
+    QTest::newRow("dial burst") << 1 << QVector<int>{10, 11, 12, 13, 40, 41, 42} << true;
+    // dial_2 (0..999) and, ten times that, dial_3 (0..5000) and the readout.
+    QTest::newRow("sensor 2 small steps") << 2 << QVector<int>{1, 2, 3, 4, 5, 6} << false;
+    QTest::newRow("sensor 2 across the knobs")
+        << 2 << QVector<int>{0, 30, 60, 100, 150, 250} << false;
+    QTest::newRow("sensor 2 wraps dial_2's path")
+        << 2 << QVector<int>{995, 997, 998, 999, 0, 2} << false;
+    QTest::newRow("sensor 2 0 to max to 0") << 2 << QVector<int>{0, 1000, 0, 500, 0} << false;
+    QTest::newRow("sensor 2 clamp edges")
+        << 2 << QVector<int>{498, 499, 500, 501, 499, 998, 999, 1000, 999, 1000, 998} << false;
+    QTest::newRow("readout one digit to five and back")
+        << 2 << QVector<int>{7, 12345, 7, 99999, 8, 10, 9, 1000, 1} << false;
+    QTest::newRow("readout overflows its digits")
+        << 2 << QVector<int>{5, 123456, 6, 100000, 99999, 4} << false;
+    QTest::newRow("sensor 2 burst") << 2 << QVector<int>{100, 101, 102, 103, 104, 140} << true;
+    QTest::newRow("sensor 2 burst wraps")
+        << 2 << QVector<int>{996, 997, 998, 999, 1000, 0, 1, 2} << true;
+}
+
+void TestNoStalePixels::screenMatchesFullRepaint()
+{
+    QFETCH(int, sensor);
+    QFETCH(QVector<int>, values);
+    QFETCH(bool, burst);
+
+    // Start each sequence from a clean screen.
+    QCOMPARE(staleAfterFrame(), 0);
+    for (const int value : values) {
+        apply(sensor, value);
+        if (burst)
+            continue;
+        const int stale = staleAfterFrame();
+        QVERIFY2(stale == 0, qPrintable(QString("%1 pixels stale after %2").arg(stale).arg(value)));
+    }
+    QCOMPARE(staleAfterFrame(), 0);
+}
+
+// The point of it all: with Fusion a small step repaints the knobs and the
+// one digit that moved, not the gauges' rectangles. Other styles repaint
+// each whole gauge.
+void TestNoStalePixels::repaintsOnlyWhatMoved()
+{
+    apply(2, 300);
+    QTest::qWait(kFrameWaitMs);
+    PaintedArea dial2(d_.form.dial_2), dial3(d_.form.dial_3), readout(d_.form.lcdNumber);
+    apply(2, 301);
+    QTest::qWait(kFrameWaitMs);
+
+    // What shows of the widget: the status bar covers the foot of dial_3.
+    const auto whole = [](const QWidget *w) {
+        const QRect shown = w->visibleRegion().boundingRect();
+        return shown.width() * shown.height();
+    };
+    QVERIFY(dial2.largest > 0 && dial3.largest > 0 && readout.largest > 0);
+    if (!fusion_) {
+        QCOMPARE(dial2.largest, whole(d_.form.dial_2));
+        QCOMPARE(dial3.largest, whole(d_.form.dial_3));
+    } else {
+        QVERIFY2(dial2.largest < whole(d_.form.dial_2) / 8,
+                 qPrintable(QString::number(dial2.largest)));
+        QVERIFY2(dial3.largest < whole(d_.form.dial_3) / 8,
+                 qPrintable(QString::number(dial3.largest)));
+    }
+    // 300 -> 301 changes the last of the five digits only.
+    QVERIFY2(readout.largest < whole(d_.form.lcdNumber) / 4,
+             qPrintable(QString::number(readout.largest)));
+}
+
+int main(int argc, char *argv[])
+{
+    DashboardApplication application(argc, argv);
+    TestNoStalePixels test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_no_stale_pixels_x11.moc"
