@@ -7,8 +7,10 @@ any FAIL.
 
     check.py toggler LOG                  the pin toggler's proof
     check.py dashboard screen|click LOG   the dashboard's proofs on the screen
-    check.py install DIR MAX_UP_S         the SD card's boots: DIR/installed.log
-                                          and DIR/purged.log
+    check.py install DIR MAX_UP_S         the SD card's boots on the Pi 2B:
+                                          DIR/installed.log and DIR/purged.log
+    check.py kms DIR MAX_UP_S             its boot on a board with a KMS screen:
+                                          DIR/kms.log
     check.py figures LABEL LOG            a bench run's figures, one line for
                                           bench/median.awk (judges nothing)
     check.py declared FILE...             every PI-* marker FILE writes is
@@ -31,6 +33,11 @@ DASHBOARD = "gui_1280_400_random_dial"
 USER = "_randomdial"
 PROGRAM = "/usr/bin/" + DASHBOARD
 UNIT = "gui-1280-400-random-dial.service"
+# The dashboard's line naming its screen, on a KMS card or the framebuffer.
+KMS_SCREEN = r"showing on /dev/dri/card[0-9]+ through eglfs \(.*\bconnected\b.*\)"
+FB_SCREEN = r"no DRM card with a connector in /sys/class/drm: showing on /dev/fb0 through linuxfb"
+# Its line about pin 40 on a board without the Pi's GPIO chip.
+NO_PIN = r"pin 40 \(GPIO21\): (no GPIO chip|no line named GPIO21).*; not a Raspberry Pi\?"
 BUSY = (r'pin 40 \(GPIO21\): cannot request gpiochip[0-9]+ line [0-9]+: .*held by "pin40_toggler"')
 
 # Every report line a guest writes: marker, fields, what it proves or asks.
@@ -77,6 +84,7 @@ REPORTS = {
     "PI-RESTARTED": ("MS ms pid PID restarts N", "systemd started it again, by its own clock"),
     "PI-NOT-RESTARTED": ("TIME STATE", "it did not"),
     "PI-JOURNAL": ("LINE", "one of the unit's journal lines"),
+    "PI-OUTPUT": ("LINE", "one line the unit's processes wrote, of the whole boot"),
     "PI-NORULE-JOURNAL": ("", "the journal lines after it are those without the stand-in rule"),
     "PI-ENDED": ("status N result R state S pid P", "the unit after SIGTERM and RestartSec"),
     "PI-RULE": ("LS-LINE", "the stand-in udev rule, removed"),
@@ -348,14 +356,7 @@ def install(directory, max_up_s):
     pin_lines = [r.text for r in journal if "pin 40" in r.text]
     check(journal and not pin_lines, f"with the stand-in rule the dashboard has the pin: no complaint in the journal {pin_lines}")
 
-    killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
-    gap = (int(restarted.words[0]) - int(killed.words[0])) / 1000 if killed and restarted else None
-    check(gap is not None and gap <= 10,
-          f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
-          "RestartSec 2 s, at most 10 s)")
-    w = first(log, "PI-ENDED")
-    check(w and w.words == ["status", "0", "result", "success", "state", "inactive", "pid", "0"],
-          f"ended as Close ends it (SIGTERM), it exits with status 0 and stays down ({w.text if w else 'no report'})")
+    restarts_and_ends(log)
 
     w = first(log, "PI-GPIOCHIP", "norule")
     check(w and w.words[1].startswith("crw-------") and w.words[4] == "root",
@@ -369,10 +370,10 @@ def install(directory, max_up_s):
     denials = [r.text for r in all_of(log, "PI-JOURNAL") if denied.search(r.text)]
     check(denials == pin_lines,
           f"nothing but the pin is denied in the unit's journal {[d for d in denials if d not in pin_lines]}")
-    w = first(log, "PI-SANDBOX")
-    status = dict(zip(w.words[0::2], w.words[1::2])) if w else {}
-    check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
-          f"the dashboard runs without capabilities, under a system-call filter ({w.text if w else '?'})")
+    sandboxed(log)
+    screens = [r.text for r in all_of(log, "PI-JOURNAL") if "showing on" in r.text]
+    check(len(screens) == 3 and all(re.fullmatch(DASHBOARD + ": " + FB_SCREEN, t) for t in screens),
+          f"each of its 3 starts took linuxfb on /dev/fb0 by itself and said so in one line {screens}")
     still = first(log, "PI-STILL-RUNNING")
     check(still and still.words[1] == "active", "the dashboard keeps running without the pin")
 
@@ -390,6 +391,56 @@ def install(directory, max_up_s):
     package_gone(log, "next boot")
     w = first(log, "PI-PROCESS")
     check(w and w.words == ["none"], "next boot: no dashboard process")
+
+
+def restarts_and_ends(log):
+    """SIGKILL: systemd starts it again; SIGTERM: status 0, and it stays down."""
+    killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
+    gap = (int(restarted.words[0]) - int(killed.words[0])) / 1000 if killed and restarted else None
+    check(gap is not None and gap <= 10,
+          f"after SIGKILL systemd starts it again ({'%.1f s later' % gap if gap is not None else 'never'}, "
+          "RestartSec 2 s, at most 10 s)")
+    w = first(log, "PI-ENDED")
+    check(w and w.words == ["status", "0", "result", "success", "state", "inactive", "pid", "0"],
+          f"ended as Close ends it (SIGTERM), it exits with status 0 and stays down ({w.text if w else 'no report'})")
+
+
+def sandboxed(log):
+    w = first(log, "PI-SANDBOX")
+    status = dict(zip(w.words[0::2], w.words[1::2])) if w else {}
+    check(status == {"CapBnd:": "0000000000000000", "NoNewPrivs:": "1", "Seccomp:": "2"},
+          f"the dashboard runs without capabilities, under a system-call filter ({w.text if w else '?'})")
+
+
+def kms(directory, max_up_s):
+    """The package installed on the SD card, booted on a board whose screen
+    is a KMS card: the unit as shipped shows it through eglfs."""
+    log = read_log(os.path.join(directory, "kms.log"))
+    ended(log, "boot on the KMS screen")
+    w = first(log, "PI-ENABLED")
+    check(w and w.words == ["enabled"], f"{UNIT} is enabled")
+    up = first(log, "PI-DRAWN", "kms")
+    check(up and float(up.words[1]) <= max_up_s,
+          f"the dashboard put its first frame on the KMS card {up.words[1] if up else '(never)'} s after "
+          f"the kernel started (at most {max_up_s:g} s)")
+    running = all_of(log, "PI-RUNNING")
+    check(len(running) == 2 and all(r.words[-1] == USER for r in running),
+          f"the unit's process runs as {USER}, not root ({', '.join(r.words[-1] for r in running)})")
+    check(first(log, "PI-DRAWN", "restarted") is not None, "after the restart it puts a frame on the card again")
+    restarts_and_ends(log)
+    sandboxed(log)
+    # All it wrote, over both starts: the screen it chose and the pin it
+    # cannot have, once each.
+    output = [r.text for r in all_of(log, "PI-OUTPUT")]
+    screens = [t for t in output if re.fullmatch(DASHBOARD + ": " + KMS_SCREEN, t)]
+    check(len(screens) == 2, f"each of its 2 starts chose the KMS card and named it in one line {screens}")
+    pins = [t for t in output if re.fullmatch(DASHBOARD + ": " + NO_PIN, t)]
+    check(len(pins) == 2, f"each start said in one line that the board has no pin 40 {pins}")
+    others = [t for t in output if t not in screens and t not in pins]
+    check(output and not others, "it wrote nothing else" + "".join("\n    " + t for t in others))
+    denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")
+    denials = [r.text for r in all_of(log, "PI-JOURNAL") if denied.search(r.text)]
+    check(not denials, f"nothing is denied in the unit's journal {denials}")
 
 
 def package_gone(log, what):
@@ -462,6 +513,8 @@ def main(args):
         dashboard(args[1], args[2])
     elif args[:1] == ["install"] and len(args) == 3:
         install(args[1], float(args[2]))
+    elif args[:1] == ["kms"] and len(args) == 3:
+        kms(args[1], float(args[2]))
     elif args[:1] == ["figures"] and len(args) == 3:
         return figures(args[1], args[2])
     elif args[:1] == ["declared"] and len(args) > 1:

@@ -72,3 +72,8 @@ drawn() {
     [ "$(dd if=/dev/fb0 bs=4 count=1 skip=$((1280 * 400 - 1)) 2>/dev/null | od -An -tx4 | tr -d ' ')" != 00000000 ]
 }
 clear_screen() { dd if=/dev/zero of=/dev/fb0 bs=5120 count=400 2>/dev/null; }
+
+# kms_drawn: the dashboard has put a frame on a KMS screen: the DRM core
+# lists a framebuffer it made (eglfs makes its first at its first frame and
+# puts it on the screen at once). Needs debugfs.
+kms_drawn() { grep -qs 'allocated by = gui_1280_400_ra' /sys/kernel/debug/dri/*/framebuffer; }

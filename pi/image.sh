@@ -1,5 +1,6 @@
 # Sourced by scripts/test-pi-install (with pi/board.sh): an SD-card image
-# of Debian bookworm armhf for the emulated Raspberry Pi 2B, made from
+# of Debian bookworm armhf for the emulated Raspberry Pi 2B and the virt
+# board with a KMS screen (root=LABEL=pi-root on either), made from
 # Debian's packages alone with mmdebstrap. The armhf maintainer scripts run through qemu-arm-static,
 # registered with binfmt_misc inside a user and mount namespace of our own,
 # so the build machine's binfmt_misc is left as it is.
@@ -60,8 +61,10 @@ EOF
 
 # The initramfs holds what mounts the root from the SD card and nothing else
 # (the default, every storage and network driver, takes many minutes to pack
-# under qemu-arm-static): the Pi 2B's SD host (bcm2835, "sdhost") and ext4;
-# and, first thing at boot, pi/park-cores.
+# under qemu-arm-static): the Pi 2B's SD host (bcm2835, "sdhost"), the virt
+# board's virtio disk (virtio_mmio, virtio_blk) and ext4, each loaded at
+# once (a board without the device leaves its driver idle); and, first thing
+# at boot, pi/park-cores.
 pi_initramfs_hook() {
     echo "mkdir -p \"\$1/etc/initramfs-tools/scripts/init-top\""
     echo "install -m 0755 '$(realpath pi/park-cores)' \"\$1/etc/initramfs-tools/scripts/init-top/park-cores\""
@@ -70,7 +73,8 @@ mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/etc/initramfs-tools/hooks"
 echo MODULES=list >"$1/etc/initramfs-tools/conf.d/sd-root"
 printf '%s\n' '#!/bin/sh' '[ "$1" = prereqs ] && exit 0' \
     '. /usr/share/initramfs-tools/hook-functions' \
-    'manual_add_modules crc32c_generic' 'force_load bcm2835' 'force_load ext4' \
+    'manual_add_modules crc32c_generic' 'force_load bcm2835' \
+    'force_load virtio_mmio' 'force_load virtio_blk' 'force_load ext4' \
     >"$1/etc/initramfs-tools/hooks/sd-root"
 chmod 0755 "$1/etc/initramfs-tools/hooks/sd-root"
 EOF
@@ -96,7 +100,7 @@ build_base_rootfs() {
         --setup-hook="$initramfs" \
         --customize-hook="$standins" \
         --customize-hook='echo pi2b >"$1/etc/hostname"' \
-        --customize-hook='echo "/dev/mmcblk0 / ext4 rw,errors=remount-ro 0 1" >"$1/etc/fstab"' \
+        --customize-hook='echo "LABEL=pi-root / ext4 rw,errors=remount-ro 0 1" >"$1/etc/fstab"' \
         bookworm "$dir" "${PI_IMAGE_MIRRORS[@]}"
 }
 

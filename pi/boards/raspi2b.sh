@@ -34,6 +34,11 @@ BOARD_ICOUNT_SHIFT=1
 BOARD_PARK_CORES=pi/park-cores
 # What scripts/test-board proves on it.
 BOARD_PROOFS=(toggler screen click)
+# The SD card's boots scripts/test-pi-install runs on it (pi/install-check's
+# stages), and the card as its root disk (board_disk IMAGE prints QEMU's
+# options, one a line).
+BOARD_INSTALL_STAGES=(installed purged)
+board_disk() { printf '%s\n' -drive "if=sd,format=raw,file=$1"; }
 
 # board_screen_dtb DTB OUT: the device tree with the framebuffer that QEMU
 # scans out, as a simple-framebuffer: Debian's kernel has no driver that

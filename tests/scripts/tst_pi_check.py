@@ -52,6 +52,38 @@ def judge(text):
     return not check.failed, out.getvalue()
 
 
+SCREEN_LINE = "gui_1280_400_random_dial: showing on /dev/dri/card0 through eglfs (Virtual-1 connected)"
+PIN_LINE = "gui_1280_400_random_dial: pin 40 (GPIO21): no line named GPIO21 on gpiochip0; not a Raspberry Pi?"
+
+
+def kms_log(output=(SCREEN_LINE, PIN_LINE) * 2, journal=(), ended="status 0 result success state inactive pid 0",
+            user="_randomdial"):
+    """A console log of the SD card's boot on the board with a KMS screen."""
+    lines = ["PI-HARNESS kms 20.1", "PI-DEFAULT-TARGET multi-user.target", "PI-ENABLED enabled",
+             "PI-DRAWN kms 31.5", f"PI-RUNNING kms 31.6 pid 400 gui_1280_400_ra user {user}",
+             "PI-SHOT kms", "PI-SHOT kms-later",
+             "PI-SANDBOX NoNewPrivs: 1 Seccomp: 2 CapBnd: 0000000000000000",
+             "PI-KILLED 45000 ms pid 400", "PI-RESTARTED 47100 ms pid 420 restarts 1",
+             "PI-DRAWN restarted 52.0", f"PI-RUNNING restarted 52.1 pid 420 gui_1280_400_ra user {user}",
+             f"PI-ENDED {ended}"]
+    lines += [f"PI-JOURNAL {line}" for line in journal]
+    lines += [f"PI-OUTPUT {line}" for line in output]
+    lines.append("PI-END kms 70.2")
+    return "\r\n".join(lines) + "\r\n"
+
+
+def judge_kms(text):
+    """check.py kms on the log: whether it passed, and its output."""
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "kms.log"), "w") as f:
+            f.write(text)
+        out = io.StringIO()
+        check.failed = False
+        with contextlib.redirect_stdout(out):
+            check.kms(directory, 300)
+    return not check.failed, out.getvalue()
+
+
 class TestCheck(unittest.TestCase):
     def test_screen_run(self):
         cases = [
@@ -71,6 +103,28 @@ class TestCheck(unittest.TestCase):
         for name, text, sound in cases:
             with self.subTest(name):
                 passed, out = judge(text)
+                self.assertEqual(passed, sound, out)
+
+    def test_kms_boot(self):
+        no_chip = PIN_LINE.replace("no line named GPIO21 on gpiochip0", "no GPIO chip (/dev/gpiochip*)")
+        cases = [
+            ("sound", kms_log(), True),
+            ("no GPIO chip at all", kms_log(output=(SCREEN_LINE, no_chip) * 2), True),
+            ("a Mesa warning", kms_log(output=(SCREEN_LINE, PIN_LINE, "MESA: error: ZINK failed") * 2), False),
+            ("linuxfb taken", kms_log(output=(SCREEN_LINE.replace("/dev/dri/card0 through eglfs", "/dev/fb0 through linuxfb"),
+                                              PIN_LINE) * 2), False),
+            ("the card's line once", kms_log(output=(SCREEN_LINE, PIN_LINE, PIN_LINE)), False),
+            ("a card without a connected connector",
+             kms_log(output=(SCREEN_LINE.replace(" connected", " disconnected"), PIN_LINE) * 2), False),
+            ("killed by the system-call filter",
+             kms_log(journal=["gui-1280-400-random-dial.service: Main process exited, code=killed, status=31/SYS"]), False),
+            ("restarted after SIGTERM", kms_log(ended="status 0 result success state active pid 431"), False),
+            ("run as root", kms_log(user="root"), False),
+            ("cut short", kms_log().replace("PI-END", ""), False),
+        ]
+        for name, text, sound in cases:
+            with self.subTest(name):
+                passed, out = judge_kms(text)
                 self.assertEqual(passed, sound, out)
 
     def test_guest_reports_are_declared(self):
