@@ -423,19 +423,29 @@ def kms(directory, max_up_s):
     check(up and float(up.words[1]) <= max_up_s,
           f"the dashboard put its first frame on the KMS card {up.words[1] if up else '(never)'} s after "
           f"the kernel started (at most {max_up_s:g} s)")
+    # Three starts: at boot, after SIGKILL, and again for the click.
+    starts = 3
     running = all_of(log, "PI-RUNNING")
-    check(len(running) == 2 and all(r.words[-1] == USER for r in running),
-          f"the unit's process runs as {USER}, not root ({', '.join(r.words[-1] for r in running)})")
+    check(len(running) == starts and all(r.words[-1] == USER for r in running),
+          f"each of its {starts} starts runs as {USER}, not root ({', '.join(r.words[-1] for r in running)})")
     check(first(log, "PI-DRAWN", "restarted") is not None, "after the restart it puts a frame on the card again")
     restarts_and_ends(log)
+    tablet = first(log, "PI-TABLET")
+    check(tablet and "event0" in tablet.words, f"the emulated tablet is an input device: {tablet.text if tablet else ''}")
+    exit_, ends = first(log, "PI-EXIT", "click"), all_of(log, "PI-ENDED")
+    w = exit_.words if exit_ else []
+    check(w[1:3] == ["status", "0"] and float(w[4]) <= PROMPT_S and len(ends) == 2 and
+          ends[1].words == ["status", "0", "result", "success", "state", "inactive", "pid", "0"],
+          f"after a click on Close it exits with status 0 within {PROMPT_S} s and stays down: "
+          f"{exit_.text if exit_ else ''}; {ends[-1].text if ends else ''}")
     sandboxed(log)
-    # All it wrote, over both starts: the screen it chose and the pin it
+    # All it wrote, over every start: the screen it chose and the pin it
     # cannot have, once each.
     output = [r.text for r in all_of(log, "PI-OUTPUT")]
     screens = [t for t in output if re.fullmatch(DASHBOARD + ": " + KMS_SCREEN, t)]
-    check(len(screens) == 2, f"each of its 2 starts chose the KMS card and named it in one line {screens}")
+    check(len(screens) == starts, f"each of its {starts} starts chose the KMS card and named it in one line {screens}")
     pins = [t for t in output if re.fullmatch(DASHBOARD + ": " + NO_PIN, t)]
-    check(len(pins) == 2, f"each start said in one line that the board has no pin 40 {pins}")
+    check(len(pins) == starts, f"each start said in one line that the board has no pin 40 {pins}")
     others = [t for t in output if t not in screens and t not in pins]
     check(output and not others, "it wrote nothing else" + "".join("\n    " + t for t in others))
     denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")

@@ -35,9 +35,11 @@ BOARD_PARK_CORES=pi/park-cores
 # What scripts/test-board proves on it.
 BOARD_PROOFS=(toggler screen click)
 # The SD card's boots scripts/test-pi-install runs on it (pi/install-check's
-# stages), and the card as its root disk (board_disk IMAGE prints QEMU's
-# options, one a line).
+# stages), what they add to QEMU's options (the screen; not the tablet: a
+# click from it hangs this board booted from the SD card), and the card as
+# its root disk (board_disk IMAGE prints QEMU's options, one a line).
 BOARD_INSTALL_STAGES=(installed purged)
+BOARD_INSTALL_QEMU=("${BOARD_SCREEN[@]}")
 board_disk() { printf '%s\n' -drive "if=sd,format=raw,file=$1"; }
 
 # board_screen_dtb DTB OUT: the device tree with the framebuffer that QEMU

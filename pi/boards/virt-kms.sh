@@ -22,7 +22,8 @@ BOARD_POWEROFF_MODULES=()
 # the initramfs brings virtio_mmio, which finds it.
 BOARD_SCREEN=(-device virtio-gpu-device,xres=1280,yres=400)
 BOARD_SCREEN_MODULES=()
-BOARD_TABLET=()
+# A tablet for clicks: udev loads virtio_input and evdev by modalias.
+BOARD_TABLET=(-device virtio-tablet-device)
 BOARD_TABLET_MODULES=()
 # Guest time as on the Pi 2B: 500 million instructions a second.
 BOARD_ICOUNT_SHIFT=1
@@ -30,6 +31,8 @@ BOARD_PARK_CORES=
 # Nothing for scripts/test-board; scripts/test-pi-install boots its SD card.
 BOARD_PROOFS=()
 # The SD card's boots scripts/test-pi-install runs on it (pi/install-check's
-# stages), and the card as its root disk, on virtio.
+# stages), with the screen and the tablet, and the card as its root disk, on
+# virtio.
 BOARD_INSTALL_STAGES=(kms)
+BOARD_INSTALL_QEMU=("${BOARD_SCREEN[@]}" "${BOARD_TABLET[@]}")
 board_disk() { printf '%s\n' -drive "if=none,format=raw,file=$1,id=root" -device virtio-blk-device,drive=root; }

@@ -56,8 +56,8 @@ SCREEN_LINE = "gui_1280_400_random_dial: showing on /dev/dri/card0 through eglfs
 PIN_LINE = "gui_1280_400_random_dial: pin 40 (GPIO21): no line named GPIO21 on gpiochip0; not a Raspberry Pi?"
 
 
-def kms_log(output=(SCREEN_LINE, PIN_LINE) * 2, journal=(), ended="status 0 result success state inactive pid 0",
-            user="_randomdial"):
+def kms_log(output=(SCREEN_LINE, PIN_LINE) * 3, journal=(), ended="status 0 result success state inactive pid 0",
+            user="_randomdial", click="click status 0 after 0.31 s"):
     """A console log of the SD card's boot on the board with a KMS screen."""
     lines = ["PI-HARNESS kms 20.1", "PI-DEFAULT-TARGET multi-user.target", "PI-ENABLED enabled",
              "PI-DRAWN kms 31.5", f"PI-RUNNING kms 31.6 pid 400 gui_1280_400_ra user {user}",
@@ -65,7 +65,10 @@ def kms_log(output=(SCREEN_LINE, PIN_LINE) * 2, journal=(), ended="status 0 resu
              "PI-SANDBOX NoNewPrivs: 1 Seccomp: 2 CapBnd: 0000000000000000",
              "PI-KILLED 45000 ms pid 400", "PI-RESTARTED 47100 ms pid 420 restarts 1",
              "PI-DRAWN restarted 52.0", f"PI-RUNNING restarted 52.1 pid 420 gui_1280_400_ra user {user}",
-             f"PI-ENDED {ended}"]
+             f"PI-ENDED {ended}", "PI-TABLET by-path event0 mice",
+             "PI-DRAWN clicked 60.0", f"PI-RUNNING clicked 60.1 pid 440 gui_1280_400_ra user {user}",
+             "PI-CLICK pushButton_2 65.0", f"PI-EXIT {click}",
+             "PI-ENDED status 0 result success state inactive pid 0"]
     lines += [f"PI-JOURNAL {line}" for line in journal]
     lines += [f"PI-OUTPUT {line}" for line in output]
     lines.append("PI-END kms 70.2")
@@ -109,13 +112,15 @@ class TestCheck(unittest.TestCase):
         no_chip = PIN_LINE.replace("no line named GPIO21 on gpiochip0", "no GPIO chip (/dev/gpiochip*)")
         cases = [
             ("sound", kms_log(), True),
-            ("no GPIO chip at all", kms_log(output=(SCREEN_LINE, no_chip) * 2), True),
-            ("a Mesa warning", kms_log(output=(SCREEN_LINE, PIN_LINE, "MESA: error: ZINK failed") * 2), False),
+            ("no GPIO chip at all", kms_log(output=(SCREEN_LINE, no_chip) * 3), True),
+            ("a Mesa warning", kms_log(output=(SCREEN_LINE, PIN_LINE, "MESA: error: ZINK failed") * 3), False),
             ("linuxfb taken", kms_log(output=(SCREEN_LINE.replace("/dev/dri/card0 through eglfs", "/dev/fb0 through linuxfb"),
-                                              PIN_LINE) * 2), False),
-            ("the card's line once", kms_log(output=(SCREEN_LINE, PIN_LINE, PIN_LINE)), False),
+                                              PIN_LINE) * 3), False),
+            ("the card's line missing once", kms_log(output=(SCREEN_LINE, PIN_LINE) * 2 + (PIN_LINE,)), False),
             ("a card without a connected connector",
-             kms_log(output=(SCREEN_LINE.replace(" connected", " disconnected"), PIN_LINE) * 2), False),
+             kms_log(output=(SCREEN_LINE.replace(" connected", " disconnected"), PIN_LINE) * 3), False),
+            ("the click does not close it", kms_log(click="click still-running"), False),
+            ("the click ends it with status 1", kms_log(click="click status 1 after 0.31 s"), False),
             ("killed by the system-call filter",
              kms_log(journal=["gui-1280-400-random-dial.service: Main process exited, code=killed, status=31/SYS"]), False),
             ("restarted after SIGTERM", kms_log(ended="status 0 result success state active pid 431"), False),
