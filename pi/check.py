@@ -36,6 +36,8 @@ UNIT = "gui-1280-400-random-dial.service"
 # The dashboard's line naming its screen, on a KMS card or the framebuffer.
 KMS_SCREEN = r"showing on /dev/dri/card[0-9]+ through eglfs \(.*\bconnected\b.*\)"
 FB_SCREEN = r"no DRM card with a connector in /sys/class/drm: showing on /dev/fb0 through linuxfb"
+# Qt's eglfs on Mesa's software renderer, as on a board without a GPU driver.
+LLVMPIPE = "Running on a software rasterizer (LLVMpipe), expect limited performance."
 # Its line about pin 40 on a board without the Pi's GPIO chip.
 NO_PIN = r"pin 40 \(GPIO21\): (no GPIO chip|no line named GPIO21).*; not a Raspberry Pi\?"
 BUSY = (r'pin 40 \(GPIO21\): cannot request gpiochip[0-9]+ line [0-9]+: .*held by "pin40_toggler"')
@@ -439,14 +441,16 @@ def kms(directory, max_up_s):
           f"after a click on Close it exits with status 0 within {PROMPT_S} s and stays down: "
           f"{exit_.text if exit_ else ''}; {ends[-1].text if ends else ''}")
     sandboxed(log)
-    # All it wrote, over every start: the screen it chose and the pin it
-    # cannot have, once each.
+    # All it wrote, over every start: the screen it chose, the pin it cannot
+    # have and Qt's note on the software renderer, once each.
     output = [r.text for r in all_of(log, "PI-OUTPUT")]
     screens = [t for t in output if re.fullmatch(DASHBOARD + ": " + KMS_SCREEN, t)]
     check(len(screens) == starts, f"each of its {starts} starts chose the KMS card and named it in one line {screens}")
     pins = [t for t in output if re.fullmatch(DASHBOARD + ": " + NO_PIN, t)]
     check(len(pins) == starts, f"each start said in one line that the board has no pin 40 {pins}")
-    others = [t for t in output if t not in screens and t not in pins]
+    llvmpipe = [t for t in output if t == LLVMPIPE]
+    check(len(llvmpipe) == starts, f"each start drew through Mesa's llvmpipe, as Qt says in one line ({len(llvmpipe)})")
+    others = [t for t in output if t not in screens and t not in pins and t not in llvmpipe]
     check(output and not others, "it wrote nothing else" + "".join("\n    " + t for t in others))
     denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")
     denials = [r.text for r in all_of(log, "PI-JOURNAL") if denied.search(r.text)]

@@ -54,9 +54,10 @@ def judge(text):
 
 SCREEN_LINE = "gui_1280_400_random_dial: showing on /dev/dri/card0 through eglfs (Virtual-1 connected)"
 PIN_LINE = "gui_1280_400_random_dial: pin 40 (GPIO21): no line named GPIO21 on gpiochip0; not a Raspberry Pi?"
+LLVMPIPE = "Running on a software rasterizer (LLVMpipe), expect limited performance."
 
 
-def kms_log(output=(SCREEN_LINE, PIN_LINE) * 3, journal=(), ended="status 0 result success state inactive pid 0",
+def kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE) * 3, journal=(), ended="status 0 result success state inactive pid 0",
             user="_randomdial", click="click status 0 after 0.31 s"):
     """A console log of the SD card's boot on the board with a KMS screen."""
     lines = ["PI-HARNESS kms 20.1", "PI-DEFAULT-TARGET multi-user.target", "PI-ENABLED enabled",
@@ -112,13 +113,13 @@ class TestCheck(unittest.TestCase):
         no_chip = PIN_LINE.replace("no line named GPIO21 on gpiochip0", "no GPIO chip (/dev/gpiochip*)")
         cases = [
             ("sound", kms_log(), True),
-            ("no GPIO chip at all", kms_log(output=(SCREEN_LINE, no_chip) * 3), True),
-            ("a Mesa warning", kms_log(output=(SCREEN_LINE, PIN_LINE, "MESA: error: ZINK failed") * 3), False),
+            ("no GPIO chip at all", kms_log(output=(SCREEN_LINE, no_chip, LLVMPIPE) * 3), True),
+            ("LLVM without /proc/cpuinfo", kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE, "Can't read /proc/cpuinfo: No such file or directory") * 3), False),
             ("linuxfb taken", kms_log(output=(SCREEN_LINE.replace("/dev/dri/card0 through eglfs", "/dev/fb0 through linuxfb"),
-                                              PIN_LINE) * 3), False),
-            ("the card's line missing once", kms_log(output=(SCREEN_LINE, PIN_LINE) * 2 + (PIN_LINE,)), False),
+                                              PIN_LINE, LLVMPIPE) * 3), False),
+            ("the card's line missing once", kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE) * 2 + (PIN_LINE, LLVMPIPE)), False),
             ("a card without a connected connector",
-             kms_log(output=(SCREEN_LINE.replace(" connected", " disconnected"), PIN_LINE) * 3), False),
+             kms_log(output=(SCREEN_LINE.replace(" connected", " disconnected"), PIN_LINE, LLVMPIPE) * 3), False),
             ("the click does not close it", kms_log(click="click still-running"), False),
             ("the click ends it with status 1", kms_log(click="click status 1 after 0.31 s"), False),
             ("killed by the system-call filter",
