@@ -327,17 +327,7 @@ def install(directory, max_up_s):
     without the stand-in udev rule, purged; and the boot after the purge."""
     log = read_log(os.path.join(directory, "installed.log"))
     ended(log, "installed boot")
-    w = first(log, "PI-DEFAULT-TARGET")
-    check(w and w.words == ["multi-user.target"], "the board boots to the console (multi-user.target)")
-    w = first(log, "PI-ENABLED")
-    check(w and w.words == ["enabled"], f"{UNIT} is enabled")
-    up = first(log, "PI-DRAWN", "installed")
-    check(up and float(up.words[1]) <= max_up_s,
-          f"the dashboard is on the screen {up.words[1] if up else '(never)'} s after the kernel started "
-          f"(at most {max_up_s:g} s)")
-    running = all_of(log, "PI-RUNNING")
-    check(len(running) == 3 and all(r.words[-1] == USER for r in running),
-          f"the unit's process runs as {USER}, not root ({', '.join(r.words[-1] for r in running)})")
+    up_under_the_unit(log, "installed", 3, max_up_s)
     w = first(log, "PI-GROUPS")
     check(w and "gpio" in w.words, f"{USER} is in the group gpio ({w.text if w else '?'})")
     w = first(log, "PI-GPIOCHIP", "installed")
@@ -395,6 +385,22 @@ def install(directory, max_up_s):
     check(w and w.words == ["none"], "next boot: no dashboard process")
 
 
+def up_under_the_unit(log, stage, starts, max_up_s):
+    """The board boots to the console with the unit enabled; the dashboard
+    is on the screen in time, and each of its starts runs as its user."""
+    w = first(log, "PI-DEFAULT-TARGET")
+    check(w and w.words == ["multi-user.target"], "the board boots to the console (multi-user.target)")
+    w = first(log, "PI-ENABLED")
+    check(w and w.words == ["enabled"], f"{UNIT} is enabled")
+    up = first(log, "PI-DRAWN", stage)
+    check(up and float(up.words[1]) <= max_up_s,
+          f"the dashboard is on the screen {up.words[1] if up else '(never)'} s after the kernel started "
+          f"(at most {max_up_s:g} s)")
+    running = all_of(log, "PI-RUNNING")
+    check(len(running) == starts and all(r.words[-1] == USER for r in running),
+          f"each of its {starts} starts runs as {USER}, not root ({', '.join(r.words[-1] for r in running)})")
+
+
 def restarts_and_ends(log):
     """SIGKILL: systemd starts it again; SIGTERM: status 0, and it stays down."""
     killed, restarted = first(log, "PI-KILLED"), first(log, "PI-RESTARTED")
@@ -419,17 +425,9 @@ def kms(directory, max_up_s):
     is a KMS card: the unit as shipped shows it through eglfs."""
     log = read_log(os.path.join(directory, "kms.log"))
     ended(log, "boot on the KMS screen")
-    w = first(log, "PI-ENABLED")
-    check(w and w.words == ["enabled"], f"{UNIT} is enabled")
-    up = first(log, "PI-DRAWN", "kms")
-    check(up and float(up.words[1]) <= max_up_s,
-          f"the dashboard put its first frame on the KMS card {up.words[1] if up else '(never)'} s after "
-          f"the kernel started (at most {max_up_s:g} s)")
     # Three starts: at boot, after SIGKILL, and again for the click.
     starts = 3
-    running = all_of(log, "PI-RUNNING")
-    check(len(running) == starts and all(r.words[-1] == USER for r in running),
-          f"each of its {starts} starts runs as {USER}, not root ({', '.join(r.words[-1] for r in running)})")
+    up_under_the_unit(log, "kms", starts, max_up_s)
     check(first(log, "PI-DRAWN", "restarted") is not None, "after the restart it puts a frame on the card again")
     restarts_and_ends(log)
     tablet = first(log, "PI-TABLET")
