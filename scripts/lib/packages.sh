@@ -64,5 +64,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qtbase5-dev qtbase5-dev-tools l
 RUN_PACKAGES=(fonts-wqy-microhei)
 # What the host test suite adds: an X server and its tools, and a headless
 # wlroots compositor with its screenshots and Qt's Wayland platform, for the
-# tests that show the real window.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5)
+# tests that show the real window; python3 for the emulated boards' checker.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5 python3)
