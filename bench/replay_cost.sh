@@ -2,22 +2,25 @@
 # Counts, with callgrind, the instructions the dashboard spends on a recorded
 # sequence of sensor values, and prints:
 #   replay values=N frames=F ir_per_value=X paint_share_pct=Y apply_ir_per_value=Z
+# With a third argument "warm", the recording is played once before it is
+# counted (see replay_values.cpp) and the line starts "replay_warm".
 # Painting is everything under the window's backing-store sync (paint and
 # flush); applying is the rest: parsing the text and setting the gauges.
 set -euo pipefail
 replayer=$1
 recording=$2
+warm=${3:-}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
 summary=$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" \
-    --toggle-collect='*replayRecording*' "$replayer" replay "$recording" 2>/dev/null)
-callgrind_annotate --inclusive=yes "$out" 2>/dev/null | awk -v summary="$summary" '
+    --toggle-collect='*replayRecording*' "$replayer" replay "$recording" $warm 2>/dev/null)
+callgrind_annotate --inclusive=yes "$out" 2>/dev/null | awk -v summary="$summary" -v label="replay${warm:+_$warm}" '
     /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
     /QWidgetPrivate::syncBackingStore\(\)/ { gsub(",", "", $1); paint = $1 }
     END {
         split(summary, words, /[ =]/)
         values = words[3]; frames = words[5]
-        printf "replay values=%d frames=%d ir_per_value=%.0f paint_share_pct=%.1f apply_ir_per_value=%.0f\n",
-               values, frames, total / values, 100 * paint / total, (total - paint) / values
+        printf "%s values=%d frames=%d ir_per_value=%.0f paint_share_pct=%.1f apply_ir_per_value=%.0f\n",
+               label, values, frames, total / values, 100 * paint / total, (total - paint) / values
     }'

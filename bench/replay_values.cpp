@@ -2,12 +2,15 @@
 // the dashboard, so that the cost of applying and drawing values can be
 // counted in instructions (callgrind) on a fixed input:
 //   bench_replay_values record FILE SECONDS   lines of "<ms> <sensor 1|2> <value>"
-//   bench_replay_values replay FILE           prints "replay values=N frames=F"
-// The replay hands every value to its sensor's signal in recorded order and
-// lets the event loop run whenever a 60 Hz frame of recorded time has passed.
-// It stands in for the window's frame limiter, which goes by the wall clock
-// (far slower under valgrind), so the dashboard draws the frames it would
-// have drawn live, whatever the replay's own speed. Collect with
+//   bench_replay_values replay FILE [warm]    prints "replay values=N frames=F"
+// The replay hands every value to its sensor's signal in recorded order and,
+// whenever a 60 Hz frame of recorded time has passed, has the window's frame
+// limiter paint its frame and lets the event loop run. It times the frames in
+// place of the limiter, which goes by the wall clock (far slower under
+// valgrind), so the dashboard draws the frames it would have drawn live,
+// whatever the replay's own speed. With "warm" the recording
+// is first played once unmeasured, so that the gauges have kept the pixels of
+// every position it shows, as after a minute of running. Collect with
 //   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
 
 #include "app/dashboard.h"
@@ -85,14 +88,14 @@ QVector<Sample> load(const QString &path)
     return samples;
 }
 
-// Kept out of line: it is the function callgrind collects in.
-[[gnu::noinline]] int replayRecording(const QVector<Sample> &samples, Ui_MainWindow &form)
+int playRecording(const QVector<Sample> &samples, Ui_MainWindow &form, FrameLimiter &limiter)
 {
     constexpr double kFrameMs = 1000.0 / 60;
     double nextFrame = kFrameMs;
     int frames = 0;
     for (const Sample &s : samples) {
         while (s.ms >= nextFrame) {
+            limiter.paintFrame();
             QCoreApplication::processEvents();
             nextFrame += kFrameMs;
             ++frames;
@@ -102,8 +105,16 @@ QVector<Sample> load(const QString &path)
         else
             emit form.t->sinOut(s.value);
     }
+    limiter.paintFrame();
     QCoreApplication::processEvents();
     return frames;
+}
+
+// Kept out of line: it is the function callgrind collects in.
+[[gnu::noinline]] int replayRecording(const QVector<Sample> &samples, Ui_MainWindow &form,
+                                      FrameLimiter &limiter)
+{
+    return playRecording(samples, form, limiter);
 }
 } // namespace
 
@@ -114,8 +125,9 @@ int main(int argc, char *argv[])
         QCoreApplication application(argc, argv);
         return record(argv[2], std::atoi(argv[3]));
     }
-    if (mode != "replay" || argc != 3) {
-        std::fprintf(stderr, "usage: %s record FILE SECONDS | replay FILE\n", argv[0]);
+    const bool warm = argc == 4 && qstrcmp(argv[3], "warm") == 0;
+    if (mode != "replay" || (argc != 3 && !warm)) {
+        std::fprintf(stderr, "usage: %s record FILE SECONDS | replay FILE [warm]\n", argv[0]);
         return 2;
     }
     const QVector<Sample> samples = load(argv[2]);
@@ -133,12 +145,20 @@ int main(int argc, char *argv[])
     // window is first drawn.
     stopSensors(form);
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
-    delete window.findChild<FrameLimiter *>();
+    // The limiter paints when the replay says, not by its own clock.
+    FrameLimiter *limiter = FrameLimiter::of(&window);
+    if (!limiter) {
+        std::fprintf(stderr, "%s: the window has no frame limiter\n", argv[0]);
+        return 1;
+    }
+    window.removeEventFilter(limiter);
     window.show();
     while (!window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    const int frames = replayRecording(samples, form);
+    if (warm)
+        playRecording(samples, form, *limiter);
+    const int frames = replayRecording(samples, form, *limiter);
     std::printf("replay values=%d frames=%d\n", int(samples.size()), frames);
     return 0;
 }

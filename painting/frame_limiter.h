@@ -54,13 +54,13 @@ public:
     static FrameLimiter *of(const QWidget *window);
     // See repaintWithNextFrame().
     void repaintWithNextFrame(QWidget *widget, const QRect &area);
+    // Paints the window's frame now, as when one is due.
+    void paintFrame();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void paintFrame();
-
     QWidget *const window_;
     NanosecondTimer::Clock::time_point lastFrame_;
     NanosecondTimer timer_;

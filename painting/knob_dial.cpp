@@ -1,13 +1,23 @@
 #include "painting/knob_dial.h"
 
 #include "painting/frame_limiter.h"
+#include "painting/painted_pixels.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QtMath>
 
+#include <tuple>
+#include <utility>
+
 namespace {
+// The most knob positions a dial keeps, some 5 kB each: every position of
+// the dashboard's dials (1,000 at most), and a bound on a dial with many
+// more, whose other positions are drawn each time.
+constexpr int kKeptKnobs = 1024;
+
 // True if the dial is drawn by Qt's Fusion style. A style sheet wraps the
 // style in use; the dashboard's sheets only set a colour, which the knob's
 // drawing does not read.
@@ -18,27 +28,27 @@ bool drawnByFusion(const QWidget *dial)
         style = QApplication::style();
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
+} // namespace
 
-// Where Fusion draws the knob of the dial `option` describes at slider
-// position `position`, in the dial's own coordinates.
-QRect knobArea(const QStyleOptionSlider &option, int position)
+// Where Fusion draws the knob on `path`, in the dial's own coordinates.
+QRect KnobDial::knobArea(const KnobPath &path)
 {
     // Fusion (Qt 5.15's QStyleHelper::drawDial and calcRadialPos) draws the
     // knob as a circle of radius r / 7 + 1 at 0.7 of the way from the centre
     // to the notches, and, on a dial this large (pen r / 20 over 3 px), a
     // shadow line from 0.90 to 0.96 of that way, r / 20 wide, on the same
     // ray. Each area is widened by 2 px for the antialiased edges.
-    const int half = qMin(option.rect.width(), option.rect.height()) / 2;
+    const int half = qMin(path.rect.width(), path.rect.height()) / 2;
     const qreal r = half - half / 50.0;
     const int notch = qBound(4, half / 6, half / 2);
     const qreal length = half - notch - 3;
-    const int from = option.upsideDown ? position : option.maximum - position;
-    const qreal span = option.maximum - option.minimum;
+    const int from = path.upsideDown ? path.position : path.maximum - path.position;
+    const qreal span = path.maximum - path.minimum;
     qreal angle = M_PI / 2;
     if (span != 0)
-        angle = option.dialWrapping ? M_PI * 3 / 2 - (from - option.minimum) * 2 * M_PI / span
-                                    : (M_PI * 8 - (from - option.minimum) * 10 * M_PI / span) / 6;
-    const QPointF centre(option.rect.width() / 2.0, option.rect.height() / 2.0);
+        angle = path.wrapping ? M_PI * 3 / 2 - (from - path.minimum) * 2 * M_PI / span
+                              : (M_PI * 8 - (from - path.minimum) * 10 * M_PI / span) / 6;
+    const QPointF centre(path.rect.width() / 2.0, path.rect.height() / 2.0);
     const auto along = [&](qreal share) {
         return centre + share * length * QPointF(qCos(angle), -qSin(angle));
     };
@@ -50,11 +60,38 @@ QRect knobArea(const QStyleOptionSlider &option, int position)
         area |= QRectF(along(0.90), along(0.96))
                     .normalized()
                     .adjusted(-pen - 2, -pen - 2, pen + 2, pen + 2);
-    return area.toAlignedRect() & option.rect;
+    return area.toAlignedRect() & path.rect;
+}
+
+namespace {
+
+// True if the style draws the dials `a` and `b` describe alike, but for
+// their positions.
+bool sameLook(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
+{
+    const auto look = [](const QStyleOptionSlider &o) {
+        // Hovering repaints nothing: QDial does not ask for hover events.
+        const int state = o.state & ~QStyle::State_MouseOver;
+        return std::make_tuple(o.rect, state, o.direction, o.palette.cacheKey(),
+                               o.palette.currentColorGroup(), o.minimum, o.maximum, o.upsideDown,
+                               o.dialWrapping, o.notchTarget, o.tickInterval, o.pageStep,
+                               o.singleStep, int(o.subControls), int(o.activeSubControls));
+    };
+    return look(a) == look(b);
 }
 } // namespace
 
 KnobDial::KnobDial(QWidget *parent) : QDial(parent), knobPosition_(sliderPosition()) {}
+
+bool KnobDial::fusion()
+{
+    if (style() != styleChecked_ || QApplication::style() != appStyleChecked_) {
+        styleChecked_ = style();
+        appStyleChecked_ = QApplication::style();
+        fusion_ = drawnByFusion(this);
+    }
+    return fusion_;
+}
 
 void KnobDial::sliderChange(SliderChange change)
 {
@@ -62,11 +99,105 @@ void KnobDial::sliderChange(SliderChange change)
     knobPosition_ = sliderPosition();
     // With tracking off, a drag moves the knob without a change; Qt repaints
     // the whole dial for each step and so must we for the value.
-    if (change != SliderValueChange || !hasTracking() || !drawnByFusion(this)) {
+    if (change != SliderValueChange || !hasTracking() || !fusion()) {
         QDial::sliderChange(change);
+        return;
+    }
+    // The style option's own fields for the knob's path, as
+    // QDial::initStyleOption() fills them: building the whole option for
+    // every value would cost more than the rest of this.
+    KnobPath path{rect(), minimum(), maximum(), !invertedAppearance(), wrapping(), shown};
+    const QRect before = knobAt(path);
+    path.position = knobPosition_;
+    const QRect area = before | knobAt(path);
+    knobRepaint_ |= area;
+    repaintWithNextFrame(this, area);
+}
+
+void KnobDial::paintEvent(QPaintEvent *event)
+{
+    const QRect asked = std::exchange(knobRepaint_, QRect());
+    if (!fusion()) {
+        dropKept();
+        QDial::paintEvent(event);
         return;
     }
     QStyleOptionSlider option;
     initStyleOption(&option);
-    repaintWithNextFrame(this, knobArea(option, shown) | knobArea(option, knobPosition_));
+    if (!sameLook(option, keptLook_)) {
+        dropKept();
+        keptLook_ = option;
+    }
+    const QRect knob = knobAt({option.rect, option.minimum, option.maximum, option.upsideDown,
+                               option.dialWrapping, option.sliderPosition});
+    const QRegion &region = event->region();
+    const QRect bounds = region.boundingRect();
+    const auto kept = knobs_.constFind(option.sliderPosition);
+    // A knob-area repaint the dial asked for, with the face around the knob
+    // known: the face goes back across it (what is under the knob there is
+    // not known, and does not need to be), then the knob's area over it.
+    if (kept != knobs_.cend() && region.rectCount() == 1 && asked.contains(bounds) &&
+        faceKnownAround(bounds, knob)) {
+        QPainter painter(this);
+        putBack(painter, QPoint(), face_, bounds);
+        putBack(painter, knob.topLeft(), *kept, bounds & knob);
+        return;
+    }
+    QDial::paintEvent(event);
+    keep(region, option, knob);
+}
+
+bool KnobDial::faceKnownAround(const QRect &area, const QRect &knob) const
+{
+    // Most of the time nothing of the face is unknown but what the status
+    // bar hides, or it lies elsewhere.
+    return !faceUnknown_.boundingRect().intersects(area) ||
+           faceUnknown_.intersected(area).subtracted(knob).isEmpty();
+}
+
+QRect KnobDial::knobAt(const KnobPath &path)
+{
+    if (!(path == lastKnobPath_)) {
+        lastKnobPath_ = path;
+        lastKnob_ = knobArea(path);
+    }
+    return lastKnob_;
+}
+
+bool KnobDial::KnobPath::operator==(const KnobPath &o) const
+{
+    return std::tie(rect, minimum, maximum, upsideDown, wrapping, position) ==
+           std::tie(o.rect, o.minimum, o.maximum, o.upsideDown, o.wrapping, o.position);
+}
+
+// Keeps what the style has just painted over `region`: the face outside the
+// knob, and the knob's area if all of it was painted.
+void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option, const QRect &knob)
+{
+    const QRect bounds = region.boundingRect();
+    const QImage painted = paintedPixels(this, bounds);
+    if (painted.isNull())
+        return;
+    if (face_.size() != size() || face_.format() != painted.format()) {
+        dropKept();
+        face_ = QImage(size(), painted.format());
+    }
+    const QRegion face = region.subtracted(knob);
+    const auto kept = knobs_.constFind(option.sliderPosition);
+    const bool knobPainted = QRegion(knob).subtracted(region).isEmpty();
+    const QImage knobPixels =
+        knobPainted ? painted.copy(knob.translated(-bounds.topLeft())) : QImage();
+    if (!samePixels(face_, painted, bounds.topLeft(), face.subtracted(faceUnknown_)) ||
+        (knobPainted && kept != knobs_.cend() && *kept != knobPixels))
+        dropKept();
+    keepPixels(face_, painted, bounds.topLeft(), face);
+    faceUnknown_ -= face;
+    if (knobPainted && (knobs_.size() < kKeptKnobs || knobs_.contains(option.sliderPosition)))
+        knobs_.insert(option.sliderPosition, knobPixels);
+}
+
+void KnobDial::dropKept()
+{
+    faceUnknown_ = rect();
+    knobs_.clear();
 }

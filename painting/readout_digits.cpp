@@ -5,18 +5,9 @@
 #include <QLCDNumber>
 #include <QRect>
 
-namespace {
-// The digits display(int) shows for a whole number in decimal mode: right
-// aligned, blanks before. Empty where that is not what the readout shows.
-QString digitsOf(const QLCDNumber *readout, double value)
-{
-    const int digits = readout->digitCount();
-    const QString text = QString::number(qint64(value));
-    if (readout->mode() != QLCDNumber::Dec || value != qint64(value) || text.size() > digits)
-        return {};
-    return text.rightJustified(digits, ' ');
-}
+#include <charconv>
 
+namespace {
 // The slot of digit `index`, as QLCDNumber lays its digits out (Qt 5.15's
 // QLCDNumberPrivate::drawString): the segment length is the smaller of what
 // the width and the height allow, and each digit is followed by the space of
@@ -35,11 +26,32 @@ QRect digitSlot(const QLCDNumber *readout, int index)
 }
 } // namespace
 
+std::string digitsShown(const QLCDNumber *readout, double value)
+{
+    if (readout->mode() != QLCDNumber::Dec || value != qint64(value))
+        return {};
+    // Worked out on the stack: this runs for every value.
+    char text[24];
+    const char *end = std::to_chars(text, text + sizeof text, qint64(value)).ptr;
+    const int length = int(end - text);
+    if (length > readout->digitCount())
+        return {};
+    return std::string(readout->digitCount() - length, ' ').append(text, size_t(length));
+}
+
+QRect digitArea(const QLCDNumber *readout, int index)
+{
+    QRect area = digitSlot(readout, index);
+    if (index + 1 < readout->digitCount())
+        area.setRight(digitSlot(readout, index + 1).left() - 1);
+    return area;
+}
+
 void displayChangedDigits(QLCDNumber *readout, int value)
 {
-    const QString before = digitsOf(readout, readout->value());
-    const QString after = digitsOf(readout, value);
-    if (before.isEmpty() || after.isEmpty() || !readout->updatesEnabled()) {
+    const std::string before = digitsShown(readout, readout->value());
+    const std::string after = digitsShown(readout, value);
+    if (before.empty() || after.empty() || !readout->updatesEnabled()) {
         readout->display(value);
         return;
     }
@@ -51,8 +63,8 @@ void displayChangedDigits(QLCDNumber *readout, int value)
     readout->display(value);
     readout->setAttribute(Qt::WA_UpdatesDisabled, false);
     QRect changed;
-    for (int i = 0; i < after.size(); ++i)
+    for (size_t i = 0; i < after.size(); ++i)
         if (before[i] != after[i])
-            changed |= digitSlot(readout, i);
+            changed |= digitSlot(readout, int(i));
     repaintWithNextFrame(readout, changed);
 }

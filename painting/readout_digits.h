@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRect>
+
+#include <string>
+
 class QLCDNumber;
 
 // Shows `value` on the readout exactly as QLCDNumber::display(int) does, and
@@ -11,3 +15,14 @@ class QLCDNumber;
 // display(int); where they cannot be worked out here (another mode, a value
 // that overflows the digits, a fraction) display(int) repaints as it does.
 void displayChangedDigits(QLCDNumber *readout, int value);
+
+// The digits display(int) shows for `value`: right aligned, blanks before.
+// Empty where that is not what the readout shows (another mode, a value that
+// overflows the digits, a fraction).
+std::string digitsShown(const QLCDNumber *readout, double value);
+
+// The readout's area that digit `index` alone draws in, as QLCDNumber lays
+// its digits out: from its slot's left edge up to the next slot's, the last
+// to its slot's right edge. Side by side, the digits' areas tile the readout's
+// digits.
+QRect digitArea(const QLCDNumber *readout, int index);

@@ -1,6 +1,8 @@
 // What the X server shows of the gauges after any sequence of values must be
 // what a full repaint of the last values shows: nothing of an old knob or
-// digit may stay behind where the repaint was limited to what moved. Run
+// digit may stay behind where the repaint was limited to what moved, and
+// what the gauges put back from pixels kept from earlier paints must be what
+// the style would draw now. A full repaint is drawn afresh by the style. Run
 // once with the dashboard's own style and once per other style named on the
 // command line (-style windows), as a user would choose it.
 
@@ -51,6 +53,8 @@ private slots:
 
     void screenMatchesFullRepaint_data();
     void screenMatchesFullRepaint();
+    void keptPixelsFollowTheLook_data();
+    void keptPixelsFollowTheLook();
     void repaintsOnlyWhatMoved();
 
 private:
@@ -144,15 +148,77 @@ void TestNoStalePixels::screenMatchesFullRepaint()
     QFETCH(QVector<int>, values);
     QFETCH(bool, burst);
 
-    // Start each sequence from a clean screen.
+    // Start each sequence from a clean screen. The second time through,
+    // every position and digit has been painted before: they come back from
+    // kept pixels.
     QCOMPARE(staleAfterFrame(), 0);
-    for (const int value : values) {
-        apply(sensor, value);
-        if (burst)
-            continue;
-        const int stale = staleAfterFrame();
-        QVERIFY2(stale == 0, qPrintable(QString("%1 pixels stale after %2").arg(stale).arg(value)));
+    for (const int pass : {1, 2}) {
+        for (const int value : values) {
+            apply(sensor, value);
+            if (burst)
+                continue;
+            const int stale = staleAfterFrame();
+            QVERIFY2(
+                stale == 0,
+                qPrintable(
+                    QString("%1 pixels stale after %2, pass %3").arg(stale).arg(value).arg(pass)));
+        }
+        QCOMPARE(staleAfterFrame(), 0);
     }
+}
+
+// A change of look (colours, what lies beneath, the drawing's settings)
+// makes what was kept before it wrong: positions and digits painted before
+// the change must be drawn as they look after it.
+void TestNoStalePixels::keptPixelsFollowTheLook_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("dial_2's palette") << "dial_2 palette";
+    QTest::newRow("dial_3's style sheet") << "dial_3 style sheet";
+    QTest::newRow("the window's background") << "window background";
+    QTest::newRow("dial's notches shown") << "dial notches";
+    QTest::newRow("the readout's segments") << "readout segments";
+}
+
+void TestNoStalePixels::keptPixelsFollowTheLook()
+{
+    QFETCH(QString, change);
+    Ui_MainWindow &f = d_.form;
+    const QVector<int> values{3, 40, 41, 77};
+    const auto run = [&] {
+        for (const int value : values) {
+            apply(1, value);
+            apply(2, value);
+            const int stale = staleAfterFrame();
+            QVERIFY2(stale == 0,
+                     qPrintable(QString("%1 pixels stale after %2").arg(stale).arg(value)));
+        }
+    };
+    run();
+    const QPalette dial2 = f.dial_2->palette(), window = d_.window.palette();
+    const QString sheet = f.dial_3->styleSheet();
+    if (change == "dial_2 palette") {
+        QPalette p = dial2;
+        p.setColor(QPalette::Button, Qt::darkGreen);
+        f.dial_2->setPalette(p);
+    } else if (change == "dial_3 style sheet") {
+        f.dial_3->setStyleSheet("color: rgb(200, 40, 40);");
+    } else if (change == "window background") {
+        QPalette p = window;
+        p.setColor(QPalette::Window, QColor(250, 240, 200));
+        d_.window.setPalette(p);
+    } else if (change == "dial notches") {
+        f.dial->setNotchesVisible(true);
+    } else if (change == "readout segments") {
+        f.lcdNumber->setSegmentStyle(QLCDNumber::Filled);
+    }
+    QCOMPARE(staleAfterFrame(), 0);
+    run();
+    f.dial_2->setPalette(dial2);
+    f.dial_3->setStyleSheet(sheet);
+    d_.window.setPalette(window);
+    f.dial->setNotchesVisible(false);
+    f.lcdNumber->setSegmentStyle(QLCDNumber::Outline);
     QCOMPARE(staleAfterFrame(), 0);
 }
 

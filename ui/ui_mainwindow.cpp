@@ -1,6 +1,7 @@
 #include "ui/ui_mainwindow.h"
 
 #include "gpio/gpioctl.h"
+#include "painting/digit_readout.h"
 #include "painting/frame_limiter.h"
 #include "painting/knob_dial.h"
 #include "painting/readout_digits.h"
@@ -78,7 +79,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     dial_3->setNotchTarget(100.0);
     dial_3->setNotchesVisible(true);
 
-    lcdNumber = new QLCDNumber(centralwidget);
+    lcdNumber = new DigitReadout(centralwidget);
     lcdNumber->setObjectName(QString::fromUtf8("lcdNumber"));
     lcdNumber->setGeometry(QRect(770, 120, 251, 101));
     lcdNumber->setPalette(DashboardPalettes::lcdNumber());
