@@ -67,8 +67,8 @@ REPORTS = {
     "PI-TABLET": ("DEVICE...", "the emulated USB tablet's input devices"),
     "PI-CLICK": ("WIDGET TIME", "asks the host to click the form's WIDGET on the tablet (pi_screen drive)"),
     "PI-EXIT": ("WHAT status N after S s | WHAT still-running", "how the dashboard ended after WHAT"),
-    "PI-CPU": ("begin|end TIME CPU-LINE", "the core's time, /proc/stat's first line (bench)"),
-    "PI-TASK": ("begin|end TID NS NAME", "one thread's time on the core, from schedstat (bench)"),
+    "PI-CPU": ("[warm-]begin|end TIME CPU-LINE", "the core's time, /proc/stat's first line (bench)"),
+    "PI-TASK": ("[warm-]begin|end TID NS NAME", "one thread's time on the core, from schedstat (bench)"),
     "PI-MEMORY": ("VmHWM: KB kB VmRSS: KB kB", "the dashboard's peak and current memory (bench)"),
     # pi/install-check: the package under systemd on the SD card.
     "PI-HARNESS": ("STAGE TIME", "the test harness started for this boot's STAGE"),
@@ -466,30 +466,43 @@ def package_gone(log, what):
           f"{what}: the user and the group {USER} are gone")
 
 
-def figures(label, path):
-    """One line of a bench run's figures: CPU in percent of the one emulated
-    core over the observed time after the first frame (the program's main
-    thread as gui, the others by name), first frame, peak RSS."""
-    log = read_log(path)
+def cpu_figures(log, first, last):
+    """CPU in percent of the core between the PI-CPU and PI-TASK lines
+    labelled FIRST and LAST: all threads, the main one as gui, the others by
+    name, and how busy the core was. None if either is missing."""
     cpu = {r.words[0]: r.words[1:] for r in all_of(log, "PI-CPU")}
-    if "end" not in cpu or "begin" not in cpu:
-        print(f"pi {label} failed=1")
-        return 1
-    span_ns = (float(cpu["end"][0]) - float(cpu["begin"][0])) * 1e9
+    if first not in cpu or last not in cpu:
+        return None
+    span_ns = (float(cpu[last][0]) - float(cpu[first][0])) * 1e9
     ns, names = {}, {}
     for r in all_of(log, "PI-TASK"):
         ns[r.words[0], r.words[1]] = int(r.words[2])
         names[r.words[1]] = r.words[3]
-    used = {tid: ns.get(("end", tid), 0) - ns.get(("begin", tid), 0) for tid in names}
+    used = {tid: ns.get((last, tid), 0) - ns.get((first, tid), 0) for tid in names}
     gui = min(names, key=int)
     by_name = {}
     for tid, d in used.items():
         if tid != gui:
             by_name[names[tid]] = by_name.get(names[tid], 0) + d
     # /proc/stat's "cpu user nice system idle iowait ...": idle and iowait are the core's idle time.
-    stat = {k: [int(x) for x in v[2:]] for k, v in cpu.items()}
-    idle = (stat["end"][3] + stat["end"][4]) - (stat["begin"][3] + stat["begin"][4])
-    total = sum(stat["end"]) - sum(stat["begin"])
+    stat = {k: [int(x) for x in cpu[k][2:]] for k in (first, last)}
+    idle = (stat[last][3] + stat[last][4]) - (stat[first][3] + stat[first][4])
+    total = sum(stat[last]) - sum(stat[first])
+    line = f" cpu_pct={100 * sum(used.values()) / span_ns:.2f} gui_pct={100 * used[gui] / span_ns:.2f}"
+    line += "".join(f" {n}_pct={100 * d / span_ns:.2f}" for n, d in by_name.items())
+    return line + f" core_busy_pct={100 * (1 - idle / total):.2f}"
+
+
+def figures(label, path):
+    """A bench run's figures: a line with CPU in percent of the one emulated
+    core over the observed time after the first frame, first frame and peak
+    RSS; and, where the run observed again once settled, a line "warm" with
+    CPU over that time."""
+    log = read_log(path)
+    cpu = cpu_figures(log, "begin", "end")
+    if cpu is None:
+        print(f"pi {label} failed=1")
+        return 1
     memory = first(log, "PI-MEMORY")
     peak_kb = int(memory.words[memory.words.index("VmHWM:") + 1]) if memory else 0
     started, frame = first(log, "PI-START"), first(log, "PI-FIRST-FRAME")
@@ -497,10 +510,10 @@ def figures(label, path):
     line = f"pi {label}"
     if started and frame:
         line += f" first_frame_s={float(frame.words[0]) - float(started.words[0]):.2f}"
-    line += f" cpu_pct={100 * sum(used.values()) / span_ns:.2f} gui_pct={100 * used[gui] / span_ns:.2f}"
-    line += "".join(f" {n}_pct={100 * d / span_ns:.2f}" for n, d in by_name.items())
-    line += f" core_busy_pct={100 * (1 - idle / total):.2f} peak_rss_mb={peak_kb / 1024:.1f}"
-    print(line)
+    print(f"{line}{cpu} peak_rss_mb={peak_kb / 1024:.1f}")
+    warm = cpu_figures(log, "warm-begin", "warm-end")
+    if warm is not None:
+        print(f"pi {label} warm{warm}")
     return 0
 
 

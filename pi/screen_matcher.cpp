@@ -85,7 +85,7 @@ struct Reading
     QString faces;
 };
 
-// A drawing matches when it is off in fewer pixels than a pointer covers.
+// A label matches when it is off in fewer pixels than a pointer covers.
 constexpr int kMatchSlack = 40;
 
 // A screenshot as the board's screen, or a null image and the fault.
@@ -163,8 +163,10 @@ Reading read(Reference &ref, const QString &file)
                         {qMin(10 * n, 5000)});
     const std::pair<const char *, Match *> gauges[] = {
         {"lcdNumber", &r.readout}, {"dial", &r.dial}, {"dial_2", &r.dial2}, {"dial_3", &r.dial3}};
+    // A gauge is drawn by the same code in the same style: it must match
+    // exactly, or something of an earlier frame is left on the screen.
     for (const auto &[name, m] : gauges) {
-        if (m->off > kMatchSlack)
+        if (m->off > 0)
             r.faults << QString("%1: the screen is not the drawing of %2 (%3 pixels off)")
                             .arg(name)
                             .arg(m->value)
