@@ -1,17 +1,22 @@
 #include "painting/painted_pixels.h"
 
 #include <QBackingStore>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
 
 #include <cstring>
 
-QImage paintedPixels(const QWidget *widget, const QRect &area)
+QImage paintedPixels(QWidget *widget, const QRect &area)
 {
     QBackingStore *store = widget->backingStore();
     const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
     if (!image || image->devicePixelRatio() != 1)
+        return {};
+    // Within a paint event a painter on the widget paints where the event's
+    // painting goes: the backing store's image when it is for the screen.
+    if (QPainter(widget).paintEngine()->paintDevice() != image)
         return {};
     return image->copy(area.translated(widget->mapTo(widget->window(), QPoint())));
 }

@@ -12,9 +12,11 @@ class QWidget;
 // or the screen's pixel format.
 
 // What `widget` has just painted over `area` (in its own coordinates), as its
-// window's backing store holds it. Null where the window is not painted into
-// an image at a scale of 1 (there is then nothing to keep).
-QImage paintedPixels(const QWidget *widget, const QRect &area);
+// window's backing store holds it; called from its paintEvent(). Null where
+// that paint went elsewhere (QWidget::grab() and render() paint a widget
+// into an image of their own) or the window is not painted into an image at
+// a scale of 1: there is then nothing to keep.
+QImage paintedPixels(QWidget *widget, const QRect &area);
 
 // True if `kept` (an image of the whole widget) and `painted` (an image of
 // the widget's area from `paintedAt`) hold the same pixels over `where`.

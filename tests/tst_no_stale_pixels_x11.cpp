@@ -55,6 +55,7 @@ private slots:
     void screenMatchesFullRepaint();
     void keptPixelsFollowTheLook_data();
     void keptPixelsFollowTheLook();
+    void keptPixelsAreTheScreens();
     void repaintsOnlyWhatMoved();
 
 private:
@@ -220,6 +221,19 @@ void TestNoStalePixels::keptPixelsFollowTheLook()
     f.dial->setNotchesVisible(false);
     f.lcdNumber->setSegmentStyle(QLCDNumber::Outline);
     QCOMPARE(staleAfterFrame(), 0);
+}
+
+// A grab draws the gauges into an image of its own, here at values the
+// screen has not shown yet: none of that may be taken for the screen's.
+void TestNoStalePixels::keptPixelsAreTheScreens()
+{
+    for (const int value : {11, 12, 13, 11, 12, 13}) {
+        apply(1, value);
+        apply(2, value);
+        d_.window.grab();
+        const int stale = staleAfterFrame();
+        QVERIFY2(stale == 0, qPrintable(QString("%1 pixels stale after %2").arg(stale).arg(value)));
+    }
 }
 
 // The point of it all: with Fusion a small step repaints the knobs and the
