@@ -37,9 +37,13 @@ FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
 
 FrameLimiter *FrameLimiter::of(const QWidget *window)
 {
-    FrameLimiter *limiter =
-        window->findChild<FrameLimiter *>(QString(), Qt::FindDirectChildrenOnly);
-    return limiter && limiter->timer_.isValid() ? limiter : nullptr;
+    // Asked for every value: the limiter, made once the form is set up, is
+    // found from the end of the window's children.
+    const QObjectList &children = window->children();
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        if (auto *limiter = qobject_cast<FrameLimiter *>(*child))
+            return limiter->timer_.isValid() ? limiter : nullptr;
+    return nullptr;
 }
 
 void FrameLimiter::repaintWithNextFrame(QWidget *widget, const QRect &area)
