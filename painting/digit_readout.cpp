@@ -51,8 +51,9 @@ void DigitReadout::paintEvent(QPaintEvent *event)
     const auto allKept = [&] {
         return std::all_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.second; });
     };
-    // A repaint of digits only: one rectangle across them, top to bottom.
-    if (!shown.isEmpty() && region.rectCount() == 1 && allKept() &&
+    // A repaint of digits only, not of the whole readout: one rectangle
+    // across them, top to bottom.
+    if (!shown.isEmpty() && region.rectCount() == 1 && bounds != rect() && allKept() &&
         QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds)) {
         QPainter painter(this);
         for (const auto &[area, kept] : shown)

@@ -133,11 +133,12 @@ void KnobDial::paintEvent(QPaintEvent *event)
     const QRegion &region = event->region();
     const QRect bounds = region.boundingRect();
     const auto kept = knobs_.constFind(option.sliderPosition);
-    // A knob-area repaint the dial asked for, with the face around the knob
-    // known: the face goes back across it (what is under the knob there is
-    // not known, and does not need to be), then the knob's area over it.
-    if (kept != knobs_.cend() && region.rectCount() == 1 && asked.contains(bounds) &&
-        faceKnownAround(bounds, knob)) {
+    // A knob-area repaint the dial asked for, never the whole dial, with the
+    // face around the knob known: the face goes back across it (what is under
+    // the knob there is not known, and does not need to be), then the knob's
+    // area over it.
+    if (kept != knobs_.cend() && region.rectCount() == 1 && bounds != rect() &&
+        asked.contains(bounds) && faceKnownAround(bounds, knob)) {
         QPainter painter(this);
         putBack(painter, QPoint(), face_, bounds);
         putBack(painter, knob.topLeft(), *kept, bounds & knob);
