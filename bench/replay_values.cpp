@@ -8,9 +8,9 @@
 // limiter paint its frame and lets the event loop run. It times the frames in
 // place of the limiter, which goes by the wall clock (far slower under
 // valgrind), so the dashboard draws the frames it would have drawn live,
-// whatever the replay's own speed. With "warm" the recording
-// is first played once unmeasured, so that the gauges have kept the pixels of
-// every position it shows, as after a minute of running. Collect with
+// whatever the replay's own speed. With "warm" the recording is first played
+// once unmeasured, so that the gauges have kept the pixels of every position
+// it shows, as after a minute of running. Collect with
 //   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
 
 #include "app/dashboard.h"

@@ -32,9 +32,9 @@ DigitReadout::Look DigitReadout::look() const
 
 void DigitReadout::paintEvent(QPaintEvent *event)
 {
-    if (!(look() == keptLook_)) {
+    if (const Look now = look(); !(now == keptLook_)) {
         kept_.clear();
-        keptLook_ = look();
+        keptLook_ = now;
     }
     const QRegion &region = event->region();
     const QRect bounds = region.boundingRect();

@@ -85,10 +85,12 @@ KnobDial::KnobDial(QWidget *parent) : QDial(parent), knobPosition_(sliderPositio
 
 bool KnobDial::fusion()
 {
+    // Kept pixels belong to the style that drew them.
     if (style() != styleChecked_ || QApplication::style() != appStyleChecked_) {
         styleChecked_ = style();
         appStyleChecked_ = QApplication::style();
         fusion_ = drawnByFusion(this);
+        dropKept();
     }
     return fusion_;
 }
@@ -118,7 +120,6 @@ void KnobDial::paintEvent(QPaintEvent *event)
 {
     const QRect asked = std::exchange(knobRepaint_, QRect());
     if (!fusion()) {
-        dropKept();
         QDial::paintEvent(event);
         return;
     }

@@ -47,8 +47,8 @@ private:
     // knobArea(), remembered for the last path asked: each value asks for
     // the one before it again.
     QRect knobAt(const KnobPath &path);
-    // True if the dial is drawn by Fusion, worked out again only when a
-    // style changes.
+    // True if the dial is drawn by Fusion, worked out again (and anything
+    // kept dropped) only when a style changes.
     bool fusion();
     // True if the face is kept over all of `area` but the knob's area.
     bool faceKnownAround(const QRect &area, const QRect &knob) const;
