@@ -14,9 +14,10 @@
 //   values <sensor> emitted_changes=N applied_changes=M mismatched=K
 //   pixels painted_per_s=X copied_per_s=Y
 // Pixels painted are those of the window's repaints (each fills the window's
-// background and draws the gauges over it); pixels copied are, for each
-// repaint, its bounding rectangle, which is what linuxfb copies to the screen
-// for it (twice: into its screen image, then into the framebuffer).
+// background and draws the gauges over it) and of the repaints an opaque
+// gauge paints alone; pixels copied are, for each repaint, its bounding
+// rectangle, which is what linuxfb copies to the screen for it (twice: into
+// its screen image, then into the framebuffer).
 
 #include "app/dashboard.h"
 #include "sensors/speed_sensor1.h"
@@ -105,14 +106,23 @@ private:
     qint64 firstChange_ = -1;
 };
 
-// The area of every repaint of the window, from the first frame on.
+// The area of every repaint of the window, from the first frame on: those
+// the window paints, and those a widget opaque at the time paints alone,
+// nothing beneath it.
 class WindowWatch : public QObject
 {
 public:
-    explicit WindowWatch(QWidget *window) { window->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
+    explicit WindowWatch(QWidget *window) : window_(window)
     {
-        if (event->type() == QEvent::Paint) {
+        window->installEventFilter(this);
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint &&
+            (watched == window_ ||
+             static_cast<QWidget *>(watched)->testAttribute(Qt::WA_OpaquePaintEvent))) {
             const QRegion &region = static_cast<QPaintEvent *>(event)->region();
             for (const QRect &r : region)
                 painted_ += qint64(r.width()) * r.height();
@@ -128,6 +138,7 @@ public:
     }
 
 private:
+    QWidget *const window_;
     qint64 painted_ = 0;
     qint64 copied_ = 0;
 };

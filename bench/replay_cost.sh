@@ -4,8 +4,9 @@
 #   replay values=N frames=F ir_per_value=X paint_share_pct=Y apply_ir_per_value=Z
 # With a third argument "warm", the recording is played once before it is
 # counted (see replay_values.cpp) and the line starts "replay_warm".
-# Painting is everything under the window's backing-store sync (paint and
-# flush); applying is the rest: parsing the text and setting the gauges.
+# Painting is everything under the frame limiter's paintFrame() (which
+# repaints are opaque, the paints and the flushes); applying is the rest:
+# parsing the text and setting the gauges.
 set -euo pipefail
 replayer=$1
 recording=$2
@@ -17,7 +18,7 @@ summary=$(QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-fi
     --toggle-collect='*replayRecording*' "$replayer" replay "$recording" $warm 2>/dev/null)
 callgrind_annotate --inclusive=yes "$out" 2>/dev/null | awk -v summary="$summary" -v label="replay${warm:+_$warm}" '
     /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
-    /QWidgetPrivate::syncBackingStore\(\)/ { gsub(",", "", $1); paint = $1 }
+    /FrameLimiter::paintFrame\(\)/ { gsub(",", "", $1); paint = $1 }
     END {
         split(summary, words, /[ =]/)
         values = words[3]; frames = words[5]

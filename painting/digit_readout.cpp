@@ -5,7 +5,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <tuple>
@@ -30,17 +29,23 @@ DigitReadout::Look DigitReadout::look() const
             style()};
 }
 
-void DigitReadout::paintEvent(QPaintEvent *event)
+void DigitReadout::checkLook()
 {
     if (const Look now = look(); !(now == keptLook_)) {
         kept_.clear();
         keptLook_ = now;
     }
-    const QRegion &region = event->region();
-    const QRect bounds = region.boundingRect();
-    // The digits shown (a frame would be drawn across them).
-    const std::string digits = frameWidth() == 0 ? digitsShown(this, value()) : std::string();
-    QVarLengthArray<std::pair<QRect, const QImage *>, 8> shown;
+}
+
+std::string DigitReadout::digitsNow() const
+{
+    // A frame would be drawn across the digits.
+    return frameWidth() == 0 ? digitsShown(this, value()) : std::string();
+}
+
+DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::string &digits) const
+{
+    Shown shown;
     for (size_t i = 0; i < digits.size(); ++i) {
         const QRect area = digitArea(this, int(i));
         if (area.intersects(bounds)) {
@@ -48,13 +53,30 @@ void DigitReadout::paintEvent(QPaintEvent *event)
             shown.append({area, kept == kept_.cend() ? nullptr : &*kept});
         }
     }
-    const auto allKept = [&] {
-        return std::all_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.second; });
-    };
-    // A repaint of digits only, not of the whole readout: one rectangle
-    // across them, top to bottom.
-    if (!shown.isEmpty() && region.rectCount() == 1 && bounds != rect() && allKept() &&
-        QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds)) {
+    return shown;
+}
+
+bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown) const
+{
+    return !shown.isEmpty() && bounds != rect() &&
+           std::all_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.second; }) &&
+           QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds);
+}
+
+bool DigitReadout::paintsWholly(const QRect &area)
+{
+    checkLook();
+    return putsBack(area, shownWithin(area, digitsNow()));
+}
+
+void DigitReadout::paintEvent(QPaintEvent *event)
+{
+    checkLook();
+    const QRegion &region = event->region();
+    const QRect bounds = region.boundingRect();
+    const std::string digits = digitsNow();
+    const Shown shown = shownWithin(bounds, digits);
+    if (putsBack(bounds, shown)) {
         QPainter painter(this);
         for (const auto &[area, kept] : shown)
             putBack(painter, area.topLeft(), *kept, area & bounds);

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "painting/frame_limiter.h"
+
 #include <QHash>
 #include <QImage>
 #include <QLCDNumber>
 #include <QPalette>
+#include <QVarLengthArray>
+
+#include <string>
+#include <utility>
 
 // A QLCDNumber that puts repaints within its digits back from pixels kept
 // from its earlier paints, one image for each digit position and character,
@@ -12,12 +18,17 @@
 // anything kept that it contradicts is dropped. Only whole numbers shown in
 // decimal are kept (see digitsShown()).
 //
+// Those repaints are wholly the readout's own pixels, so it paints them as an
+// opaque widget (OpaqueRepaints): Qt paints nothing beneath them.
+//
 // It declares no Q_OBJECT, so to Qt and to anything that inspects it it is a
 // QLCDNumber: the class name, the properties and the signals are QLCDNumber's.
-class DigitReadout : public QLCDNumber
+class DigitReadout : public QLCDNumber, public OpaqueRepaints
 {
 public:
     explicit DigitReadout(QWidget *parent = nullptr);
+
+    bool paintsWholly(const QRect &area) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +47,16 @@ private:
         bool operator==(const Look &other) const;
     };
     Look look() const;
+    // Drops what was kept if the look has changed since.
+    void checkLook();
+    // The digits shown within `bounds`: each one's area and its kept pixels
+    // (or none).
+    using Shown = QVarLengthArray<std::pair<QRect, const QImage *>, 8>;
+    Shown shownWithin(const QRect &bounds, const std::string &digits) const;
+    // True if a repaint within `bounds` is put back: within the digits, not
+    // the whole readout, every digit there kept.
+    bool putsBack(const QRect &bounds, const Shown &shown) const;
+    std::string digitsNow() const;
 
     Look keptLook_;
     // By digit position and character.

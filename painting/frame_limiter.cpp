@@ -9,6 +9,26 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+// Paints and flushes `area` of `widget` now, on its own.
+void repaintAlone(QWidget *widget, const QRect &area)
+{
+    // Opaque for this repaint only, which paints `area` or part of it and
+    // nothing else (the window's own repaints went first). Every other paint
+    // of the widget, a whole one after an expose included, has the window
+    // painted beneath it.
+    auto *opaque = dynamic_cast<OpaqueRepaints *>(widget);
+    const bool wholly =
+        opaque && !widget->testAttribute(Qt::WA_OpaquePaintEvent) && opaque->paintsWholly(area);
+    if (wholly)
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    // repaint() paints and flushes at once.
+    widget->repaint(area);
+    if (wholly)
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+} // namespace
+
 void limitRepaintsToFrameRate(QWidget *window)
 {
     new FrameLimiter(window);
@@ -79,15 +99,16 @@ bool FrameLimiter::eventFilter(QObject *watched, QEvent *event)
 void FrameLimiter::paintFrame()
 {
     // Qt paints and flushes the window within this call; the request Qt
-    // posted and this filter held back counts as answered.
+    // posted and this filter held back counts as answered. What Qt was asked
+    // to repaint goes first, so that nothing else is due when each separate
+    // area is painted.
     painting_ = true;
     separateRequested_ = false;
-    // repaint() paints and flushes at once, each area on its own.
-    for (const auto &[widget, area] : std::exchange(separate_, {}))
-        if (widget)
-            widget->repaint(area);
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window_, &request);
+    for (const auto &[widget, area] : std::exchange(separate_, {}))
+        if (widget)
+            repaintAlone(widget, area);
     painting_ = false;
     lastFrame_ = NanosecondTimer::Clock::now();
 }

@@ -27,6 +27,21 @@ void limitRepaintsToFrameRate(QWidget *window);
 // is update().
 void repaintWithNextFrame(QWidget *widget, const QRect &area);
 
+// A widget that paints some repaints wholly itself, every pixel of them
+// opaque (a gauge putting back pixels it kept). Beneath those, Qt need paint
+// neither the window's background nor the widget's parents: the frame
+// limiter paints them as Qt paints an opaque widget.
+class OpaqueRepaints
+{
+public:
+    // True if a repaint of `area` now, or of any part of it, paints every
+    // pixel of it.
+    virtual bool paintsWholly(const QRect &area) = 0;
+
+protected:
+    ~OpaqueRepaints() = default;
+};
+
 // Holds a top-level window's repaints to the screen's frame rate. Values may
 // arrive a thousand times a second, and each asks its gauge for a repaint;
 // Qt gathers those into one update request per pass of the event loop, which

@@ -116,30 +116,51 @@ void KnobDial::sliderChange(SliderChange change)
     repaintWithNextFrame(this, area);
 }
 
+QRect KnobDial::lookNow(QStyleOptionSlider *option)
+{
+    initStyleOption(option);
+    if (!sameLook(*option, keptLook_)) {
+        dropKept();
+        keptLook_ = *option;
+    }
+    return knobAt({option->rect, option->minimum, option->maximum, option->upsideDown,
+                   option->dialWrapping, option->sliderPosition});
+}
+
+const QImage *KnobDial::keptFor(const QRect &bounds, int position, const QRect &knob) const
+{
+    const auto kept = knobs_.constFind(position);
+    if (kept == knobs_.cend() || bounds == rect() || !knobRepaint_.contains(bounds) ||
+        !faceKnownAround(bounds, knob))
+        return nullptr;
+    return &*kept;
+}
+
+bool KnobDial::paintsWholly(const QRect &area)
+{
+    if (!fusion())
+        return false;
+    QStyleOptionSlider option;
+    const QRect knob = lookNow(&option);
+    return keptFor(area, option.sliderPosition, knob) != nullptr;
+}
+
 void KnobDial::paintEvent(QPaintEvent *event)
 {
-    const QRect asked = std::exchange(knobRepaint_, QRect());
     if (!fusion()) {
+        knobRepaint_ = QRect();
         QDial::paintEvent(event);
         return;
     }
     QStyleOptionSlider option;
-    initStyleOption(&option);
-    if (!sameLook(option, keptLook_)) {
-        dropKept();
-        keptLook_ = option;
-    }
-    const QRect knob = knobAt({option.rect, option.minimum, option.maximum, option.upsideDown,
-                               option.dialWrapping, option.sliderPosition});
+    const QRect knob = lookNow(&option);
     const QRegion &region = event->region();
     const QRect bounds = region.boundingRect();
-    const auto kept = knobs_.constFind(option.sliderPosition);
-    // A knob-area repaint the dial asked for, never the whole dial, with the
-    // face around the knob known: the face goes back across it (what is under
-    // the knob there is not known, and does not need to be), then the knob's
-    // area over it.
-    if (kept != knobs_.cend() && region.rectCount() == 1 && bounds != rect() &&
-        asked.contains(bounds) && faceKnownAround(bounds, knob)) {
+    const QImage *kept = keptFor(bounds, option.sliderPosition, knob);
+    knobRepaint_ = QRect();
+    // The face goes back across the repaint (what is under the knob there is
+    // not known, and does not need to be), then the knob's area over it.
+    if (kept) {
         QPainter painter(this);
         putBack(painter, QPoint(), face_, bounds);
         putBack(painter, knob.topLeft(), *kept, bounds & knob);

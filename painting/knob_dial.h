@@ -1,5 +1,7 @@
 #pragma once
 
+#include "painting/frame_limiter.h"
+
 #include <QDial>
 #include <QHash>
 #include <QImage>
@@ -20,12 +22,17 @@
 // what it paints is kept, and anything kept that it contradicts (another
 // look, or what lies beneath the dial) is dropped.
 //
+// Those repaints are wholly the dial's own pixels, so it paints them as an
+// opaque widget (OpaqueRepaints): Qt paints nothing beneath them.
+//
 // It declares no Q_OBJECT, so to Qt and to anything that inspects it it is a
 // QDial: the class name, the properties and the signals are QDial's.
-class KnobDial : public QDial
+class KnobDial : public QDial, public OpaqueRepaints
 {
 public:
     explicit KnobDial(QWidget *parent = nullptr);
+
+    bool paintsWholly(const QRect &area) override;
 
 protected:
     void sliderChange(SliderChange change) override;
@@ -50,6 +57,13 @@ private:
     // True if the dial is drawn by Fusion, worked out again (and anything
     // kept dropped) only when a style changes.
     bool fusion();
+    // Fills `option` as QDial paints with it, drops what was kept if the
+    // look has changed since, and returns the knob's area.
+    QRect lookNow(QStyleOptionSlider *option);
+    // The knob's kept pixels if a repaint within `bounds` is put back:
+    // one the dial asked for when its value moved, never the whole dial,
+    // with the knob kept at `position` and the face known around it.
+    const QImage *keptFor(const QRect &bounds, int position, const QRect &knob) const;
     // True if the face is kept over all of `area` but the knob's area.
     bool faceKnownAround(const QRect &area, const QRect &knob) const;
     void keep(const QRegion &painted, const QStyleOptionSlider &option, const QRect &knob);

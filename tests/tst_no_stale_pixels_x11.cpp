@@ -25,7 +25,7 @@ namespace {
 // Long enough for the frame limiter to paint the frame a value asked for.
 constexpr int kFrameWaitMs = 40;
 
-// The size of the area each paint of a widget covered.
+// The size of the area each paint of a widget covered, and all it covered.
 class PaintedArea : public QObject
 {
 public:
@@ -33,14 +33,17 @@ public:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
             int area = 0;
-            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+            for (const QRect &r : region)
                 area += r.width() * r.height();
             largest = qMax(largest, area);
+            all += region;
         }
         return false;
     }
     int largest = 0;
+    QRegion all;
 };
 } // namespace
 
@@ -57,6 +60,7 @@ private slots:
     void keptPixelsFollowTheLook();
     void keptPixelsAreTheScreens();
     void repaintsOnlyWhatMoved();
+    void keptRepaintsPaintNothingBeneath();
 
 private:
     // The window's pixels as the X server holds them.
@@ -265,6 +269,29 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
     // 300 -> 301 changes the last of the five digits only.
     QVERIFY2(readout.largest < whole(d_.form.lcdNumber) / 4,
              qPrintable(QString::number(readout.largest)));
+}
+
+// A repaint put back from kept pixels covers every pixel of its area, so the
+// window paints nothing beneath it: with Fusion nothing at all for a step of
+// sensor 2, with another style nothing beneath the readout (the dials are
+// repainted whole, over the window's background).
+void TestNoStalePixels::keptRepaintsPaintNothingBeneath()
+{
+    // Both positions and all their digits painted once, and so kept.
+    for (const int value : {400, 401, 400}) {
+        apply(2, value);
+        QTest::qWait(kFrameWaitMs);
+    }
+    PaintedArea window(&d_.window), readout(d_.form.lcdNumber);
+    apply(2, 401);
+    QTest::qWait(kFrameWaitMs);
+
+    QVERIFY(readout.largest > 0);
+    const QRect readoutInWindow = d_.form.lcdNumber->geometry().translated(
+        d_.form.lcdNumber->parentWidget()->mapTo(&d_.window, QPoint()));
+    QVERIFY(!window.all.intersects(readoutInWindow));
+    if (fusion_)
+        QVERIFY2(window.all.isEmpty(), qPrintable(QString::number(window.largest)));
 }
 
 int main(int argc, char *argv[])
