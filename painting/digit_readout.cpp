@@ -37,6 +37,14 @@ void DigitReadout::checkLook()
     }
 }
 
+qint64 DigitReadout::keptBytes() const
+{
+    qint64 bytes = 0;
+    for (const QImage &digit : kept_)
+        bytes += digit.sizeInBytes();
+    return bytes;
+}
+
 std::string DigitReadout::digitsNow() const
 {
     // A frame would be drawn across the digits.

@@ -29,6 +29,9 @@ public:
     explicit DigitReadout(QWidget *parent = nullptr);
 
     bool paintsWholly(const QRect &area) override;
+    // The memory its kept pixels take: bounded, but it grows as digits are
+    // first shown, which a leak check must tell from a leak.
+    qint64 keptBytes() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

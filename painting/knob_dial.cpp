@@ -219,6 +219,14 @@ void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option, con
         knobs_.insert(option.sliderPosition, knobPixels);
 }
 
+qint64 KnobDial::keptBytes() const
+{
+    qint64 bytes = face_.sizeInBytes();
+    for (const QImage &knob : knobs_)
+        bytes += knob.sizeInBytes();
+    return bytes;
+}
+
 void KnobDial::dropKept()
 {
     faceUnknown_ = rect();

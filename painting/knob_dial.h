@@ -33,6 +33,9 @@ public:
     explicit KnobDial(QWidget *parent = nullptr);
 
     bool paintsWholly(const QRect &area) override;
+    // The memory its kept pixels take: bounded, but it grows as positions
+    // are first shown, which a leak check must tell from a leak.
+    qint64 keptBytes() const;
 
 protected:
     void sliderChange(SliderChange change) override;
