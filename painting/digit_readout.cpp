@@ -9,6 +9,15 @@
 #include <algorithm>
 #include <tuple>
 
+namespace {
+// What a tile shows: its digit's character, or between two digits always the
+// same, as display(int) draws no decimal point there.
+char tileShows(const std::string &digits, int tile)
+{
+    return tile % 2 == 0 ? digits[size_t(tile / 2)] : ' ';
+}
+} // namespace
+
 DigitReadout::DigitReadout(QWidget *parent) : QLCDNumber(parent) {}
 
 bool DigitReadout::Look::operator==(const Look &o) const
@@ -54,10 +63,12 @@ std::string DigitReadout::digitsNow() const
 DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::string &digits) const
 {
     Shown shown;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const QRect area = digitArea(this, int(i));
+    if (digits.empty())
+        return shown;
+    for (int tile = 0; tile < tileCount(this); ++tile) {
+        const QRect area = tileArea(this, tile);
         if (area.intersects(bounds)) {
-            const auto kept = kept_.constFind({int(i), digits[i]});
+            const auto kept = kept_.constFind({tile, tileShows(digits, tile)});
             shown.append({area, kept == kept_.cend() ? nullptr : &*kept});
         }
     }
@@ -95,14 +106,15 @@ void DigitReadout::paintEvent(QPaintEvent *event)
     const QImage painted = digits.empty() ? QImage() : paintedPixels(this, bounds);
     if (painted.isNull())
         return;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const QRect area = digitArea(this, int(i));
-        if (!QRegion(area).subtracted(region).isEmpty())
+    for (int tile = 0; tile < tileCount(this); ++tile) {
+        const QRect area = tileArea(this, tile);
+        if (area.isEmpty() || !QRegion(area).subtracted(region).isEmpty())
             continue;
         const QImage pixels = painted.copy(area.translated(-bounds.topLeft()));
-        const auto kept = kept_.constFind({int(i), digits[i]});
+        const QPair<int, char> key(tile, tileShows(digits, tile));
+        const auto kept = kept_.constFind(key);
         if (kept != kept_.cend() && *kept != pixels)
             kept_.clear();
-        kept_.insert({int(i), digits[i]}, pixels);
+        kept_.insert(key, pixels);
     }
 }

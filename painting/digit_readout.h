@@ -12,8 +12,9 @@
 #include <utility>
 
 // A QLCDNumber that puts repaints within its digits back from pixels kept
-// from its earlier paints, one image for each digit position and character,
-// instead of stroking every segment of every digit again. Every other repaint,
+// from its earlier paints, one image for each digit position and character
+// (and one for each space between two digits), instead of stroking every
+// segment of every digit again. Every other repaint,
 // a whole one included, is drawn by QLCDNumber; what it paints is kept, and
 // anything kept that it contradicts is dropped. Only whole numbers shown in
 // decimal are kept (see digitsShown()).
@@ -52,8 +53,8 @@ private:
     Look look() const;
     // Drops what was kept if the look has changed since.
     void checkLook();
-    // The digits shown within `bounds`: each one's area and its kept pixels
-    // (or none).
+    // The tiles (see tileArea()) shown within `bounds`: each one's area and
+    // its kept pixels (or none).
     using Shown = QVarLengthArray<std::pair<QRect, const QImage *>, 8>;
     Shown shownWithin(const QRect &bounds, const std::string &digits) const;
     // True if a repaint within `bounds` is put back: within the digits, not
@@ -62,6 +63,6 @@ private:
     std::string digitsNow() const;
 
     Look keptLook_;
-    // By digit position and character.
+    // By tile and what it shows.
     QHash<QPair<int, char>, QImage> kept_;
 };

@@ -8,21 +8,35 @@
 #include <charconv>
 
 namespace {
-// The slot of digit `index`, as QLCDNumber lays its digits out (Qt 5.15's
-// QLCDNumberPrivate::drawString): the segment length is the smaller of what
-// the width and the height allow, and each digit is followed by the space of
-// one (or, with the small decimal point, two) segment widths. A slot takes in
-// its digit, its decimal point and a pixel around both for antialiasing.
-QRect digitSlot(const QLCDNumber *readout, int index)
+// Where QLCDNumber lays its digits out (Qt 5.15's QLCDNumberPrivate::drawString):
+// the segment length is the smaller of what the width and the height allow,
+// and each digit is followed by the space of one (or, with the small decimal
+// point, two) segment widths, where its decimal point goes.
+struct Layout
+{
+    int segment;
+    int advance;
+    int left;
+    int top;
+};
+
+Layout layout(const QLCDNumber *readout)
 {
     const int digits = readout->digitCount();
     const int space = readout->smallDecimalPoint() ? 2 : 1;
     const int segment =
         qMin(readout->width() * 5 / (digits * (5 + space) + space), readout->height() * 5 / 12);
     const int advance = segment * (5 + space) / 5;
-    const int left = (readout->width() - digits * advance + segment / 5) / 2;
-    const int top = (readout->height() - segment * 2) / 2;
-    return QRect(left + advance * index - 1, top - 1, advance + 2, segment * 2 + 3);
+    return {segment, advance, (readout->width() - digits * advance + segment / 5) / 2,
+            (readout->height() - segment * 2) / 2};
+}
+
+// The area digit `index` alone draws in: its segments, a segment length wide
+// from its slot's left edge, and a pixel around them for antialiasing.
+QRect digitInk(const Layout &l, int index)
+{
+    const int left = l.left + l.advance * index - 1;
+    return QRect(left, l.top - 1, qMin(l.segment + 2, l.advance), l.segment * 2 + 3);
 }
 } // namespace
 
@@ -39,12 +53,19 @@ std::string digitsShown(const QLCDNumber *readout, double value)
     return std::string(readout->digitCount() - length, ' ').append(text, size_t(length));
 }
 
-QRect digitArea(const QLCDNumber *readout, int index)
+int tileCount(const QLCDNumber *readout)
 {
-    QRect area = digitSlot(readout, index);
-    if (index + 1 < readout->digitCount())
-        area.setRight(digitSlot(readout, index + 1).left() - 1);
-    return area;
+    return 2 * readout->digitCount() - 1;
+}
+
+QRect tileArea(const QLCDNumber *readout, int tile)
+{
+    const Layout l = layout(readout);
+    const QRect ink = digitInk(l, tile / 2);
+    if (tile % 2 == 0)
+        return ink;
+    return QRect(QPoint(ink.right() + 1, ink.top()),
+                 digitInk(l, tile / 2 + 1).bottomLeft() - QPoint(1, 0));
 }
 
 void displayChangedDigits(QLCDNumber *readout, int value)
@@ -65,6 +86,6 @@ void displayChangedDigits(QLCDNumber *readout, int value)
     QRect changed;
     for (size_t i = 0; i < after.size(); ++i)
         if (before[i] != after[i])
-            changed |= digitSlot(readout, int(i));
+            changed |= tileArea(readout, 2 * int(i));
     repaintWithNextFrame(readout, changed);
 }

@@ -8,7 +8,8 @@ class QLCDNumber;
 
 // Shows `value` on the readout exactly as QLCDNumber::display(int) does, and
 // asks for a repaint of only the digits whose text changed (from the first of
-// them to the last: in a count up or down they are the last few). QLCDNumber itself
+// them to the last: in a count up or down they are the last few), each
+// digit's own area without the space after it. QLCDNumber itself
 // repaints all of its rectangle for a new value and, unlike a slider with its
 // sliderChange(), offers no function to reimplement to say otherwise.
 // The digits shown are taken to be those of the readout's value(), as after
@@ -21,8 +22,10 @@ void displayChangedDigits(QLCDNumber *readout, int value);
 // overflows the digits, a fraction).
 std::string digitsShown(const QLCDNumber *readout, double value);
 
-// The readout's area that digit `index` alone draws in, as QLCDNumber lays
-// its digits out: from its slot's left edge up to the next slot's, the last
-// to its slot's right edge. Side by side, the digits' areas tile the readout's
-// digits.
-QRect digitArea(const QLCDNumber *readout, int index);
+// The readout's digits, cut into tiles left to right: each digit's own
+// area, where it alone draws, and between two digits the space they leave,
+// where a decimal point would go and display(int) draws nothing. Side by side
+// they cover the digits from the first one's left edge to the last one's
+// right; the space after the last digit is not in them. Tile 2i is digit i's.
+int tileCount(const QLCDNumber *readout);
+QRect tileArea(const QLCDNumber *readout, int tile);
