@@ -55,7 +55,7 @@ private:
     void checkLook();
     // The tiles (see tileArea()) shown within `bounds`: each one's area and
     // its kept pixels (or none).
-    using Shown = QVarLengthArray<std::pair<QRect, const QImage *>, 8>;
+    using Shown = QVarLengthArray<std::pair<QRect, const QImage *>, 16>;
     Shown shownWithin(const QRect &bounds, const std::string &digits) const;
     // True if a repaint within `bounds` is put back: within the digits, not
     // the whole readout, every digit there kept.
