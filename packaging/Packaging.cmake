@@ -38,10 +38,10 @@ set(_extra_depends "fonts-wqy-microhei, adduser")
 # build; scripts/test-packages recomputes them with dpkg-shlibdeps against a
 # dpkg database made of the sysroot's own packages and fails on any difference.
 set(_library_depends_armhf
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.8.0) | libqt5gui5-gles (>= 5.8.0), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.10.0) | libqt5gui5-gles (>= 5.10.0), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
     )
 set(_library_depends_arm64
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.8.0) | libqt5gui5-gles (>= 5.8.0), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.10.0) | libqt5gui5-gles (>= 5.10.0), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
     )
 # A Pi's console unit draws through eglfs, and eglfs through Mesa's DRI
 # drivers (vc4_dri.so, v3d_dri.so, kms_swrast_dri.so): Qt's own dependencies
