@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The kernel's GPIO character devices through libgpiod 1.6.
+// The kernel's GPIO character devices through libgpiod, 1.x or 2.x (gpio/libgpiod_api.h).
 class LibgpiodFacility final : public GpioFacility
 {
 public:
