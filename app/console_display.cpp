@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -15,10 +16,56 @@
 #include <vector>
 
 namespace {
+// Whether a connector of this type (its name as sysfs spells it, "HDMI-A" of
+// card1-HDMI-A-1) can put a picture on a screen. The types are those the
+// kernel names (drm_connector_enum_list in drivers/gpu/drm/drm_connector.c).
+bool showsAPicture(const QString &type)
+{
+    static const QHash<QString, bool> types = {
+        // A panel whose driver names no type: simpledrm on a firmware
+        // framebuffer, some small I2C and SPI panels.
+        {"Unknown", true},
+        // Monitors and TVs, digital and analogue: a Pi's HDMI ports, its
+        // composite (TV) out on the 3.5 mm jack, adapters to the rest.
+        {"VGA", true},
+        {"DVI-I", true},
+        {"DVI-D", true},
+        {"DVI-A", true},
+        {"Composite", true},
+        {"SVIDEO", true},
+        {"Component", true},
+        {"DIN", true},
+        {"TV", true},
+        {"DP", true},
+        {"HDMI-A", true},
+        {"HDMI-B", true},
+        // Built-in panels: LVDS and eDP; a Pi's DSI panels (the official
+        // touch display) and parallel RGB panels on its GPIO header (DPI).
+        {"LVDS", true},
+        {"eDP", true},
+        {"DSI", true},
+        {"DPI", true},
+        // Small panels on their own card: SPI (tinydrm, panel-mipi-dbi) and
+        // USB display adapters (gud).
+        {"SPI", true},
+        {"USB", true},
+        // A virtual machine's screen (virtio-gpu), which its window shows.
+        {"Virtual", true},
+        // Writes the composed frame back to memory, for capture (vc4's TXP
+        // on a Pi): no screen. vc4 answers "connected" for it once any
+        // program has probed the card with writeback connectors enabled.
+        {"Writeback", false},
+    };
+    // A type newer than these: every one the kernel added since Writeback
+    // drives a panel.
+    return types.value(type, true);
+}
+
 struct Card
 {
     QString name;       // card1
     QString devicePath; // the sysfs path its class link resolves to; udev's order
+    // Those that can show a picture, as "HDMI-A-1 connected".
     QStringList connectors;
     bool connected = false;
 };
@@ -36,12 +83,15 @@ std::vector<Card> cardsIn(const QDir &drm)
         for (const QString &connector : entries) {
             if (!connector.startsWith(entry + '-'))
                 continue;
+            const QString name = connector.mid(entry.size() + 1); // HDMI-A-1
+            if (!showsAPicture(name.section('-', 0, -2)))
+                continue;
             QFile statusFile(drm.filePath(connector + "/status"));
             const QString status = statusFile.open(QIODevice::ReadOnly)
                                        ? QString::fromLatin1(statusFile.readAll().trimmed())
                                        : QStringLiteral("unreadable");
             card.connected = card.connected || status == "connected";
-            card.connectors << connector.mid(entry.size() + 1) + ' ' + status;
+            card.connectors << name + ' ' + status;
         }
         cards.push_back(card);
     }

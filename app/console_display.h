@@ -13,7 +13,9 @@
 // from boot to boot, and on a Pi 5 v3d's path sorts first: eglfs would open
 // it, find no outputs and show nothing. So the dashboard chooses the card:
 // one with a connected connector, else one with any connector, never one
-// without; among equals the first by sysfs path, as udev orders them.
+// without; among equals the first by sysfs path, as udev orders them. Only
+// connectors that can show a picture count: never a Writeback connector,
+// which vc4 reports "connected" with no screen behind it.
 //
 // It is chosen in the program, before the QApplication loads the platform,
 // rather than in the unit's start: the choice then holds wherever eglfs is
@@ -35,8 +37,8 @@ struct ConsoleDisplay
 
     Kind kind = Kind::None;
     QString device;
-    // The chosen card's connectors as "HDMI-A-1 connected", for the line
-    // that says where the dashboard shows.
+    // The chosen card's connectors that can show a picture, as
+    // "HDMI-A-1 connected", for the line that says where the dashboard shows.
     QStringList connectors;
 };
 

@@ -76,6 +76,18 @@ const QString pi5V3d = "platform/axi/1002000000.v3d %1 renderD128";
 const QString pi5Vc4 = "platform/axi/axi:gpu %1 HDMI-A-1=%2 HDMI-A-2=disconnected "
                        "Writeback-1=unknown";
 const QString pi5Dsi = "platform/axi/1000120000.pcie/1f00118000.dsi %1 DSI-1=connected";
+const QString pi5Dpi = "platform/axi/1000120000.pcie/1f00130000.dpi %1 DPI-1=connected";
+// vc4 once a program has probed it with writeback connectors enabled: its
+// Writeback-1 then reads connected, with no screen behind it. %2 names the
+// other connectors, e.g. "HDMI-A-1=disconnected HDMI-A-2=disconnected".
+const QString pi4Vc4Probed = "platform/gpu %1 %2 Writeback-1=connected";
+const QString pi5Vc4Probed = "platform/axi/axi:gpu %1 %2 Writeback-1=connected";
+const QString hdmiEmpty = "HDMI-A-1=disconnected HDMI-A-2=disconnected";
+// Panels on cards of their own: an SPI panel (tinydrm) and a USB display
+// adapter (gud) on a Pi 4; both sort after vc4's platform/gpu.
+const QString pi4Spi = "platform/soc/fe204000.spi/spi_master/spi0/spi0.0 %1 SPI-1=connected";
+const QString pi4Usb = "platform/scb/fd500000.pcie/pci0000:00/0000:00:00.0/0000:01:00.0/usb1/1-1/"
+                       "1-1:1.0 %1 USB-1=connected";
 
 const QStringList pi5 = {pi5V3d.arg("card0"), pi5Vc4.arg("card1", "connected")};
 } // namespace
@@ -108,7 +120,7 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
     QTest::newRow("Pi 3: one vc4 card, display and render")
         << QStringList{pi3} << true << card << "dri/card0"
         << "HDMI-A-1 connected";
-    const QString pi4Connectors = "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+    const QString pi4Connectors = "HDMI-A-1 connected, HDMI-A-2 disconnected";
     QTest::newRow("Pi 4: v3d card0, vc4 card1")
         << QStringList{pi4V3d.arg("card0"), pi4Vc4.arg("card1")} << true << card << "dri/card1"
         << pi4Connectors;
@@ -118,11 +130,11 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
     // v3d's path sorts first: eglfs left alone opens it.
     QTest::newRow("Pi 5: v3d card0 first by path, vc4 card1")
         << pi5 << true << card << "dri/card1"
-        << "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected";
     QTest::newRow("Pi 5: vc4 card0, v3d card1")
         << QStringList{pi5Vc4.arg("card0", "connected"), pi5V3d.arg("card1")} << true << card
         << "dri/card0"
-        << "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected";
     QTest::newRow("Pi 5: DSI panel on rp1-dsi card0, HDMI empty")
         << QStringList{pi5Dsi.arg("card0"), pi5V3d.arg("card1"),
                        pi5Vc4.arg("card2", "disconnected")}
@@ -142,8 +154,48 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
     QTest::newRow("Pi 5: display card with nothing connected")
         << QStringList{pi5V3d.arg("card0"), pi5Vc4.arg("card1", "disconnected")} << true << card
         << "dri/card1"
-        << "HDMI-A-1 disconnected, HDMI-A-2 disconnected, Writeback-1 unknown";
+        << "HDMI-A-1 disconnected, HDMI-A-2 disconnected";
+    // A Writeback connector that reads connected never counts, beside any
+    // kind of panel.
+    QTest::newRow("Pi 4: HDMI screen, Writeback connected")
+        << QStringList{pi4V3d.arg("card0"),
+                       pi4Vc4Probed.arg("card1", "HDMI-A-1=connected HDMI-A-2=disconnected")}
+        << true << card << "dri/card1" << pi4Connectors;
+    QTest::newRow("Pi 4: DSI panel on vc4, HDMI empty, Writeback connected")
+        << QStringList{pi4Vc4Probed.arg("card0", "DSI-1=connected " + hdmiEmpty),
+                       pi4V3d.arg("card1")}
+        << true << card << "dri/card0"
+        << "DSI-1 connected, HDMI-A-1 disconnected, HDMI-A-2 disconnected";
+    QTest::newRow("Pi 4: DPI panel on vc4, HDMI empty, Writeback connected")
+        << QStringList{pi4Vc4Probed.arg("card0", "DPI-1=connected " + hdmiEmpty),
+                       pi4V3d.arg("card1")}
+        << true << card << "dri/card0"
+        << "DPI-1 connected, HDMI-A-1 disconnected, HDMI-A-2 disconnected";
+    QTest::newRow("Pi 4: SPI panel card2, HDMI empty, Writeback connected")
+        << QStringList{pi4V3d.arg("card0"), pi4Vc4Probed.arg("card1", hdmiEmpty),
+                       pi4Spi.arg("card2")}
+        << true << card << "dri/card2"
+        << "SPI-1 connected";
+    QTest::newRow("Pi 4: USB display card2, HDMI empty, Writeback connected")
+        << QStringList{pi4V3d.arg("card0"), pi4Vc4Probed.arg("card1", hdmiEmpty),
+                       pi4Usb.arg("card2")}
+        << true << card << "dri/card2"
+        << "USB-1 connected";
+    QTest::newRow("Pi 5: DSI panel on rp1-dsi card2, HDMI empty, Writeback connected")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4Probed.arg("card1", hdmiEmpty),
+                       pi5Dsi.arg("card2")}
+        << true << card << "dri/card2"
+        << "DSI-1 connected";
+    QTest::newRow("Pi 5: DPI panel on rp1-dpi card2, HDMI empty, Writeback connected")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4Probed.arg("card1", hdmiEmpty),
+                       pi5Dpi.arg("card2")}
+        << true << card << "dri/card2"
+        << "DPI-1 connected";
     const auto fb = ConsoleDisplay::Kind::Framebuffer;
+    // A card whose only connector is a Writeback has no connector that counts.
+    QTest::newRow("Writeback-only card and fb0")
+        << QStringList{"platform/soc/writeback card0 Writeback-1=connected"} << true << fb << "fb0"
+        << "";
     QTest::newRow("fb0 only") << QStringList{} << true << fb << "fb0"
                               << "";
     QTest::newRow("render-only card and fb0")
