@@ -125,6 +125,20 @@ bool choiceIsOurs(const QStringList &arguments)
         return false;
     return qEnvironmentVariable("QT_QPA_PLATFORM").section(':', 0, 0) == "eglfs";
 }
+// The screen's size that eglfs is given (the console unit gives it the
+// panel's), for linuxfb as ":mmsize=WxH": without it linuxfb takes the size
+// the framebuffer reports, or none and 100 dpi, and the labels come out at
+// another pixel size than under eglfs. Empty unless both are sizes.
+QByteArray linuxfbPhysicalSize()
+{
+    bool wide = false;
+    bool high = false;
+    const int width = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_WIDTH", &wide);
+    const int height = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_HEIGHT", &high);
+    if (!wide || !high || width <= 0 || height <= 0)
+        return {};
+    return ":mmsize=" + QByteArray::number(width) + 'x' + QByteArray::number(height);
+}
 } // namespace
 
 ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
@@ -169,7 +183,8 @@ ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const QStr
                           .arg(display.device, display.connectors.join(", "))};
     }
     case ConsoleDisplay::Kind::Framebuffer:
-        qputenv("QT_QPA_PLATFORM", "linuxfb:fb=" + QFile::encodeName(display.device));
+        qputenv("QT_QPA_PLATFORM",
+                "linuxfb:fb=" + QFile::encodeName(display.device) + linuxfbPhysicalSize());
         return {true, QString("no DRM card with a connector in %1/class/drm: showing on %2 "
                               "through linuxfb")
                           .arg(sysfs, display.device)};

@@ -55,9 +55,10 @@ struct ConsoleDisplaySetup
 // wins. Then hands the chosen card to eglfs through a KMS config file
 // {"device": ...} in the runtime directory (XDG_RUNTIME_DIR; the console
 // unit's RuntimeDirectory), or switches QT_QPA_PLATFORM to linuxfb on
-// /dev/fb0. The dashboard keeps no files of its own: that one is Qt's input,
-// rewritten at every start and gone with the unit's runtime directory.
-// Call before the QApplication.
+// /dev/fb0, at the screen's size given to eglfs
+// (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT, in mm) when there is one. The dashboard keeps no files of
+// its own: that one is Qt's input, rewritten at every start and gone with the unit's runtime
+// directory. Call before the QApplication.
 ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments,
                                         const QString &sysfs = QStringLiteral("/sys"),
                                         const QString &dev = QStringLiteral("/dev"));

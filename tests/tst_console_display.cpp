@@ -227,7 +227,8 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen()
 void TestConsoleDisplay::init()
 {
     for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_KMS_CONFIG",
-                             "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR"})
+                             "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR",
+                             "QT_QPA_EGLFS_PHYSICAL_WIDTH", "QT_QPA_EGLFS_PHYSICAL_HEIGHT"})
         qunsetenv(name);
 }
 
@@ -255,6 +256,32 @@ void TestConsoleDisplay::handsTheChoiceToQt_data()
         << ""
         << "^no DRM card with a connector in .*/sys/class/drm: showing on <dev>/fb0 through "
            "linuxfb$";
+    // The panel's size the unit gives eglfs goes to linuxfb too, so that the
+    // labels come out at the same size.
+    const QStringList eglfsSized =
+        eglfs + QStringList{"QT_QPA_EGLFS_PHYSICAL_WIDTH=339", "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"};
+    QTest::newRow("eglfs at a panel's size, no KMS card: linuxfb at that size")
+        << eglfsSized << program << QStringList{} << true << true
+        << "linuxfb:fb=<dev>/fb0:mmsize=339x106"
+        << ""
+        << "^no DRM card with a connector in .*: showing on <dev>/fb0 through linuxfb$";
+    QTest::newRow("eglfs with only a width: linuxfb at the size it finds")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_PHYSICAL_WIDTH=339"} << program
+        << QStringList{} << true << true << "linuxfb:fb=<dev>/fb0"
+        << ""
+        << "^no DRM card .* through linuxfb$";
+    QTest::newRow("eglfs with a size that is none: linuxfb at the size it finds")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_PHYSICAL_WIDTH=wide",
+                       "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"}
+        << program << QStringList{} << true << true << "linuxfb:fb=<dev>/fb0"
+        << ""
+        << "^no DRM card .* through linuxfb$";
+    QTest::newRow("the user's linuxfb at a panel's size stands")
+        << QStringList{"QT_QPA_PLATFORM=linuxfb:fb=/dev/fb1", "QT_QPA_EGLFS_PHYSICAL_WIDTH=339",
+                       "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"}
+        << program << QStringList{} << true << true << "linuxfb:fb=/dev/fb1"
+        << ""
+        << "";
     QTest::newRow("eglfs, nothing to show on")
         << eglfs << program << QStringList{} << false << false << "eglfs"
         << ""
