@@ -204,6 +204,7 @@ bool useConsoleDisplay(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments);
     if (!setup.message.isEmpty())
-        printErrorLine(setup.message.toLocal8Bit().toStdString());
+        (setup.canShow ? printStatusLine
+                       : printErrorLine)(setup.message.toLocal8Bit().toStdString());
     return setup.canShow;
 }

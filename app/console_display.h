@@ -46,7 +46,9 @@ struct ConsoleDisplay
 struct ConsoleDisplaySetup
 {
     bool canShow = true; // false: nothing to show on; the program ends
-    QString message;     // one line for stderr; empty when there is nothing to say
+    // One line for stderr, empty when there is nothing to say: a status
+    // line when it can show, else an error.
+    QString message;
 };
 
 // Only when the environment's QT_QPA_PLATFORM asks for eglfs: a platform
