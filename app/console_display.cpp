@@ -154,12 +154,45 @@ ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
     return {};
 }
 
-ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const QString &sysfs,
-                                        const QString &dev)
+WaitedDisplay waitForKmsCard(const std::function<ConsoleDisplay()> &look, const DisplayWait &wait,
+                             const std::function<void(const ConsoleDisplay &)> &waiting)
+{
+    const DisplayWait::Clock::time_point start = wait.now();
+    WaitedDisplay last{look(), {}};
+    if (last.display.kind != ConsoleDisplay::Kind::KmsCard && wait.limit.count() > 0)
+        waiting(last.display);
+    while (last.display.kind != ConsoleDisplay::Kind::KmsCard && last.waited < wait.limit) {
+        wait.sleep(std::min(
+            wait.poll, std::chrono::ceil<std::chrono::milliseconds>(wait.limit - last.waited)));
+        last = {look(), wait.now() - start};
+    }
+    return last;
+}
+
+ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const DisplayWait &wait,
+                                        const QString &sysfs, const QString &dev)
 {
     if (!choiceIsOurs(arguments))
         return {};
-    const ConsoleDisplay display = ConsoleDisplay::find(sysfs, dev);
+    const QString cards = sysfs + "/class/drm";
+    const WaitedDisplay waited = waitForKmsCard(
+        [&] { return ConsoleDisplay::find(sysfs, dev); }, wait,
+        [&](const ConsoleDisplay &found) {
+            wait.waiting(
+                QString("no DRM card with a connector in %1 yet (%2 %3/fb0): waiting up to "
+                        "%4 s for one")
+                    .arg(cards,
+                         found.kind == ConsoleDisplay::Kind::Framebuffer ? QStringLiteral("only")
+                                                                         : QStringLiteral("and no"),
+                         dev)
+                    .arg(std::chrono::ceil<std::chrono::seconds>(wait.limit).count()));
+        });
+    const QString after =
+        waited.waited.count() > 0
+            ? QString(" after waiting %1 s")
+                  .arg(std::chrono::duration<double>(waited.waited).count(), 0, 'f', 1)
+            : QString();
+    const ConsoleDisplay &display = waited.display;
     switch (display.kind) {
     case ConsoleDisplay::Kind::KmsCard: {
         // Qt's own runtime directory: XDG_RUNTIME_DIR when it is set.
@@ -177,34 +210,46 @@ ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const QStr
                         .arg(display.device,
                              runtime.isEmpty()
                                  ? QStringLiteral("no runtime directory")
-                                 : QString("writing %1: %2").arg(config, file.errorString()))};
+                                 : QString("writing %1: %2").arg(config, file.errorString())),
+                    {}};
         qputenv("QT_QPA_EGLFS_KMS_CONFIG", QFile::encodeName(config));
-        return {true, QString("showing on %1 through eglfs (%2)")
-                          .arg(display.device, display.connectors.join(", "))};
+        return {true,
+                QString("showing on %1 through eglfs (%2)%3")
+                    .arg(display.device, display.connectors.join(", "), after),
+                display.device};
     }
     case ConsoleDisplay::Kind::Framebuffer:
         qputenv("QT_QPA_PLATFORM",
                 "linuxfb:fb=" + QFile::encodeName(display.device) + linuxfbPhysicalSize());
-        return {true, QString("no DRM card with a connector in %1/class/drm: showing on %2 "
-                              "through linuxfb")
-                          .arg(sysfs, display.device)};
+        return {true,
+                QString("no DRM card with a connector in %1%2: showing on %3 through linuxfb")
+                    .arg(cards, after, display.device),
+                display.device};
     case ConsoleDisplay::Kind::None:
         break;
     }
-    return {false, QString("no screen to show on: no DRM card with a connector in %1/class/drm "
-                           "and no %2/fb0; connect a screen and enable its KMS driver (on a Pi, "
-                           "dtoverlay=vc4-kms-v3d in config.txt)")
-                       .arg(sysfs, dev)};
+    return {false,
+            QString("no screen to show on: no DRM card with a connector in %1%2 and no %3/fb0; "
+                    "connect a screen and enable its KMS driver (on a Pi, dtoverlay=vc4-kms-v3d "
+                    "in config.txt)")
+                .arg(cards, after, dev),
+            {}};
 }
 
-bool useConsoleDisplay(int argc, char **argv)
+ConsoleDisplaySetup useConsoleDisplay(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments);
+    DisplayWait wait;
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("DASHBOARD_DISPLAY_WAIT_S", &given);
+    if (given && seconds >= 0)
+        wait.limit = std::chrono::seconds(seconds);
+    wait.waiting = [](const QString &line) { printStatusLine(line.toLocal8Bit().toStdString()); };
+    const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments, wait);
     if (!setup.message.isEmpty())
         (setup.canShow ? printStatusLine
                        : printErrorLine)(setup.message.toLocal8Bit().toStdString());
-    return setup.canShow;
+    return setup;
 }
