@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -15,10 +16,56 @@
 #include <vector>
 
 namespace {
+// Whether a connector of this type (its name as sysfs spells it, "HDMI-A" of
+// card1-HDMI-A-1) can put a picture on a screen. The types are those the
+// kernel names (drm_connector_enum_list in drivers/gpu/drm/drm_connector.c).
+bool showsAPicture(const QString &type)
+{
+    static const QHash<QString, bool> types = {
+        // A panel whose driver names no type: simpledrm on a firmware
+        // framebuffer, some small I2C and SPI panels.
+        {"Unknown", true},
+        // Monitors and TVs, digital and analogue: a Pi's HDMI ports, its
+        // composite (TV) out on the 3.5 mm jack, adapters to the rest.
+        {"VGA", true},
+        {"DVI-I", true},
+        {"DVI-D", true},
+        {"DVI-A", true},
+        {"Composite", true},
+        {"SVIDEO", true},
+        {"Component", true},
+        {"DIN", true},
+        {"TV", true},
+        {"DP", true},
+        {"HDMI-A", true},
+        {"HDMI-B", true},
+        // Built-in panels: LVDS and eDP; a Pi's DSI panels (the official
+        // touch display) and parallel RGB panels on its GPIO header (DPI).
+        {"LVDS", true},
+        {"eDP", true},
+        {"DSI", true},
+        {"DPI", true},
+        // Small panels on their own card: SPI (tinydrm, panel-mipi-dbi) and
+        // USB display adapters (gud).
+        {"SPI", true},
+        {"USB", true},
+        // A virtual machine's screen (virtio-gpu), which its window shows.
+        {"Virtual", true},
+        // Writes the composed frame back to memory, for capture (vc4's TXP
+        // on a Pi): no screen. vc4 answers "connected" for it once any
+        // program has probed the card with writeback connectors enabled.
+        {"Writeback", false},
+    };
+    // A type newer than these: every one the kernel added since Writeback
+    // drives a panel.
+    return types.value(type, true);
+}
+
 struct Card
 {
     QString name;       // card1
     QString devicePath; // the sysfs path its class link resolves to; udev's order
+    // Those that can show a picture, as "HDMI-A-1 connected".
     QStringList connectors;
     bool connected = false;
 };
@@ -36,12 +83,15 @@ std::vector<Card> cardsIn(const QDir &drm)
         for (const QString &connector : entries) {
             if (!connector.startsWith(entry + '-'))
                 continue;
+            const QString name = connector.mid(entry.size() + 1); // HDMI-A-1
+            if (!showsAPicture(name.section('-', 0, -2)))
+                continue;
             QFile statusFile(drm.filePath(connector + "/status"));
             const QString status = statusFile.open(QIODevice::ReadOnly)
                                        ? QString::fromLatin1(statusFile.readAll().trimmed())
                                        : QStringLiteral("unreadable");
             card.connected = card.connected || status == "connected";
-            card.connectors << connector.mid(entry.size() + 1) + ' ' + status;
+            card.connectors << name + ' ' + status;
         }
         cards.push_back(card);
     }
@@ -75,6 +125,20 @@ bool choiceIsOurs(const QStringList &arguments)
         return false;
     return qEnvironmentVariable("QT_QPA_PLATFORM").section(':', 0, 0) == "eglfs";
 }
+// The screen's size that eglfs is given (the console unit gives it the
+// panel's), for linuxfb as ":mmsize=WxH": without it linuxfb takes the size
+// the framebuffer reports, or none and 100 dpi, and the labels come out at
+// another pixel size than under eglfs. Empty unless both are sizes.
+QByteArray linuxfbPhysicalSize()
+{
+    bool wide = false;
+    bool high = false;
+    const int width = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_WIDTH", &wide);
+    const int height = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_HEIGHT", &high);
+    if (!wide || !high || width <= 0 || height <= 0)
+        return {};
+    return ":mmsize=" + QByteArray::number(width) + 'x' + QByteArray::number(height);
+}
 } // namespace
 
 ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
@@ -90,12 +154,45 @@ ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
     return {};
 }
 
-ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const QString &sysfs,
-                                        const QString &dev)
+WaitedDisplay waitForKmsCard(const std::function<ConsoleDisplay()> &look, const DisplayWait &wait,
+                             const std::function<void(const ConsoleDisplay &)> &waiting)
+{
+    const DisplayWait::Clock::time_point start = wait.now();
+    WaitedDisplay last{look(), {}};
+    if (last.display.kind != ConsoleDisplay::Kind::KmsCard && wait.limit.count() > 0)
+        waiting(last.display);
+    while (last.display.kind != ConsoleDisplay::Kind::KmsCard && last.waited < wait.limit) {
+        wait.sleep(std::min(
+            wait.poll, std::chrono::ceil<std::chrono::milliseconds>(wait.limit - last.waited)));
+        last = {look(), wait.now() - start};
+    }
+    return last;
+}
+
+ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const DisplayWait &wait,
+                                        const QString &sysfs, const QString &dev)
 {
     if (!choiceIsOurs(arguments))
         return {};
-    const ConsoleDisplay display = ConsoleDisplay::find(sysfs, dev);
+    const QString cards = sysfs + "/class/drm";
+    const WaitedDisplay waited = waitForKmsCard(
+        [&] { return ConsoleDisplay::find(sysfs, dev); }, wait,
+        [&](const ConsoleDisplay &found) {
+            wait.waiting(
+                QString("no DRM card with a connector in %1 yet (%2 %3/fb0): waiting up to "
+                        "%4 s for one")
+                    .arg(cards,
+                         found.kind == ConsoleDisplay::Kind::Framebuffer ? QStringLiteral("only")
+                                                                         : QStringLiteral("and no"),
+                         dev)
+                    .arg(std::chrono::ceil<std::chrono::seconds>(wait.limit).count()));
+        });
+    const QString after =
+        waited.waited.count() > 0
+            ? QString(" after waiting %1 s")
+                  .arg(std::chrono::duration<double>(waited.waited).count(), 0, 'f', 1)
+            : QString();
+    const ConsoleDisplay &display = waited.display;
     switch (display.kind) {
     case ConsoleDisplay::Kind::KmsCard: {
         // Qt's own runtime directory: XDG_RUNTIME_DIR when it is set.
@@ -113,32 +210,46 @@ ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const QStr
                         .arg(display.device,
                              runtime.isEmpty()
                                  ? QStringLiteral("no runtime directory")
-                                 : QString("writing %1: %2").arg(config, file.errorString()))};
+                                 : QString("writing %1: %2").arg(config, file.errorString())),
+                    {}};
         qputenv("QT_QPA_EGLFS_KMS_CONFIG", QFile::encodeName(config));
-        return {true, QString("showing on %1 through eglfs (%2)")
-                          .arg(display.device, display.connectors.join(", "))};
+        return {true,
+                QString("showing on %1 through eglfs (%2)%3")
+                    .arg(display.device, display.connectors.join(", "), after),
+                display.device};
     }
     case ConsoleDisplay::Kind::Framebuffer:
-        qputenv("QT_QPA_PLATFORM", "linuxfb:fb=" + QFile::encodeName(display.device));
-        return {true, QString("no DRM card with a connector in %1/class/drm: showing on %2 "
-                              "through linuxfb")
-                          .arg(sysfs, display.device)};
+        qputenv("QT_QPA_PLATFORM",
+                "linuxfb:fb=" + QFile::encodeName(display.device) + linuxfbPhysicalSize());
+        return {true,
+                QString("no DRM card with a connector in %1%2: showing on %3 through linuxfb")
+                    .arg(cards, after, display.device),
+                display.device};
     case ConsoleDisplay::Kind::None:
         break;
     }
-    return {false, QString("no screen to show on: no DRM card with a connector in %1/class/drm "
-                           "and no %2/fb0; connect a screen and enable its KMS driver (on a Pi, "
-                           "dtoverlay=vc4-kms-v3d in config.txt)")
-                       .arg(sysfs, dev)};
+    return {false,
+            QString("no screen to show on: no DRM card with a connector in %1%2 and no %3/fb0; "
+                    "connect a screen and enable its KMS driver (on a Pi, dtoverlay=vc4-kms-v3d "
+                    "in config.txt)")
+                .arg(cards, after, dev),
+            {}};
 }
 
-bool useConsoleDisplay(int argc, char **argv)
+ConsoleDisplaySetup useConsoleDisplay(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments);
+    DisplayWait wait;
+    bool given = false;
+    const int seconds = qEnvironmentVariableIntValue("DASHBOARD_DISPLAY_WAIT_S", &given);
+    if (given && seconds >= 0)
+        wait.limit = std::chrono::seconds(seconds);
+    wait.waiting = [](const QString &line) { printStatusLine(line.toLocal8Bit().toStdString()); };
+    const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments, wait);
     if (!setup.message.isEmpty())
-        printErrorLine(setup.message.toLocal8Bit().toStdString());
-    return setup.canShow;
+        (setup.canShow ? printStatusLine
+                       : printErrorLine)(setup.message.toLocal8Bit().toStdString());
+    return setup;
 }

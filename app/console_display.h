@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 // The screen the dashboard shows on when it is asked for Qt's eglfs platform
 // on a console without a desktop, as the console unit asks.
 //
@@ -13,7 +17,9 @@
 // from boot to boot, and on a Pi 5 v3d's path sorts first: eglfs would open
 // it, find no outputs and show nothing. So the dashboard chooses the card:
 // one with a connected connector, else one with any connector, never one
-// without; among equals the first by sysfs path, as udev orders them.
+// without; among equals the first by sysfs path, as udev orders them. Only
+// connectors that can show a picture count: never a Writeback connector,
+// which vc4 reports "connected" with no screen behind it.
 //
 // It is chosen in the program, before the QApplication loads the platform,
 // rather than in the unit's start: the choice then holds wherever eglfs is
@@ -35,32 +41,76 @@ struct ConsoleDisplay
 
     Kind kind = Kind::None;
     QString device;
-    // The chosen card's connectors as "HDMI-A-1 connected", for the line
-    // that says where the dashboard shows.
+    // The chosen card's connectors that can show a picture, as
+    // "HDMI-A-1 connected", for the line that says where the dashboard shows.
     QStringList connectors;
 };
+
+// A display driver that comes late. On a Pi, vc4 is a module that udev
+// loads, and until it binds there is no KMS card, only the firmware's
+// framebuffer (which vc4 removes when it takes over) or nothing. A start in
+// between would take linuxfb on a framebuffer about to go, or end with
+// nothing to show on; so start-up waits a while for a card.
+struct DisplayWait
+{
+    using Clock = std::chrono::steady_clock;
+
+    // vc4 binds within a few seconds of udev's coldplug; 30 s is ten times
+    // that, for a slow SD card on a busy first boot, and still a short
+    // wait at every start for a board that only ever has a framebuffer.
+    std::chrono::milliseconds limit = std::chrono::seconds(30);
+    // A look is a listing of /sys/class/drm: four a second cost nothing.
+    std::chrono::milliseconds poll = std::chrono::milliseconds(250);
+    std::function<Clock::time_point()> now = Clock::now;
+    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds ms) {
+        std::this_thread::sleep_for(ms);
+    };
+    // Told once, when the wait begins, the line that says so.
+    std::function<void(const QString &)> waiting = [](const QString &) {};
+};
+
+// What a wait ended with: the last look, and how long it waited (zero when
+// the first look found a card).
+struct WaitedDisplay
+{
+    ConsoleDisplay display;
+    DisplayWait::Clock::duration waited{};
+};
+
+// Looks with `look` until it finds a KMS card or `wait.limit` has passed
+// since the first look, by `wait.now`, every `wait.poll`. Before it waits
+// at all, tells `waiting` what the first look found.
+WaitedDisplay waitForKmsCard(const std::function<ConsoleDisplay()> &look, const DisplayWait &wait,
+                             const std::function<void(const ConsoleDisplay &)> &waiting);
 
 // What start-up made of the console's display.
 struct ConsoleDisplaySetup
 {
     bool canShow = true; // false: nothing to show on; the program ends
-    QString message;     // one line for stderr; empty when there is nothing to say
+    // One line for stderr, empty when there is nothing to say: a status
+    // line when it can show, else an error.
+    QString message;
+    // The device it shows on, when the choice is the dashboard's.
+    QString device;
 };
 
 // Only when the environment's QT_QPA_PLATFORM asks for eglfs: a platform
 // named on the command line, QT_QPA_EGLFS_KMS_CONFIG (or QT_QPA_KMS_CONFIG)
 // or another eglfs backend in QT_QPA_EGLFS_INTEGRATION is the user's and
-// wins. Then hands the chosen card to eglfs through a KMS config file
-// {"device": ...} in the runtime directory (XDG_RUNTIME_DIR; the console
-// unit's RuntimeDirectory), or switches QT_QPA_PLATFORM to linuxfb on
-// /dev/fb0. The dashboard keeps no files of its own: that one is Qt's input,
-// rewritten at every start and gone with the unit's runtime directory.
-// Call before the QApplication.
-ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments,
+// wins. Then waits for a KMS card as `wait` says, and hands the card to
+// eglfs through a KMS config file {"device": ...} in the runtime directory
+// (XDG_RUNTIME_DIR; the console unit's RuntimeDirectory), or, with none,
+// switches QT_QPA_PLATFORM to linuxfb on /dev/fb0, at the screen's size
+// given to eglfs (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT, in mm) when there is
+// one. The dashboard keeps no files of its own: that one is Qt's input,
+// rewritten at every start and gone with the unit's runtime directory. Call
+// before the QApplication.
+ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const DisplayWait &wait,
                                         const QString &sysfs = QStringLiteral("/sys"),
                                         const QString &dev = QStringLiteral("/dev"));
 
-// Start-up's call: the above for the program's own command line, its message
-// printed under the program's name. False: nothing to show on; the program
-// ends with status 1.
-bool useConsoleDisplay(int argc, char **argv);
+// Start-up's call: the above for the program's own command line, with the
+// wait's lines printed under the program's name as they come. The wait is
+// DisplayWait's unless DASHBOARD_DISPLAY_WAIT_S names another, in whole
+// seconds (0: none; a board that only ever has a framebuffer, or a test).
+ConsoleDisplaySetup useConsoleDisplay(int argc, char **argv);

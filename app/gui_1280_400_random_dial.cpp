@@ -1,15 +1,29 @@
 #include "app/console_display.h"
 #include "app/dashboard.h"
+#include "app/screen_watch.h"
+#include "process/error_line.h"
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
     // Before the QApplication, which loads the platform.
-    if (!useConsoleDisplay(argc, argv))
+    const ConsoleDisplaySetup display = useConsoleDisplay(argc, argv);
+    if (!display.canShow)
         return 1;
     DashboardApplication application(argc, argv);
     if (!application.hasScreen())
         return 1;
     Dashboard dashboard;
+    // Status 1, so that the console unit starts it again on what is there now.
+    std::optional<ScreenWatch> watch;
+    if (!display.device.isEmpty())
+        watch.emplace(display.device, [&] {
+            printErrorLine("the screen went away: " + display.device.toStdString() +
+                           " was removed (its driver let go of it); ending, to start again on "
+                           "the screen there is now");
+            application.exit(1);
+        });
     dashboard.window.show();
     return application.exec();
 }

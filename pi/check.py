@@ -33,9 +33,16 @@ DASHBOARD = "gui_1280_400_random_dial"
 USER = "_randomdial"
 PROGRAM = "/usr/bin/" + DASHBOARD
 UNIT = "gui-1280-400-random-dial.service"
-# The dashboard's line naming its screen, on a KMS card or the framebuffer.
-KMS_SCREEN = r"showing on /dev/dri/card[0-9]+ through eglfs \(.*\bconnected\b.*\)"
-FB_SCREEN = r"no DRM card with a connector in /sys/class/drm: showing on /dev/fb0 through linuxfb"
+# The dashboard's line naming its screen, on a KMS card (after a wait for it,
+# if it came late) or the framebuffer (after waiting for a card in vain).
+WAITED = r" after waiting [0-9]+\.[0-9] s"
+KMS_SCREEN = r"showing on /dev/dri/card[0-9]+ through eglfs \(.*\bconnected\b.*\)(" + WAITED + ")?"
+FB_SCREEN = r"no DRM card with a connector in /sys/class/drm" + WAITED + ": showing on /dev/fb0 through linuxfb"
+# Its line when it finds no card yet and waits for one.
+WAITING = r"no DRM card with a connector in /sys/class/drm yet \((only|and no) /dev/fb0\): waiting up to [0-9]+ s for one"
+# How long at least the display driver of the KMS board comes after the
+# dashboard's unit starts (late-display-driver.service sleeps 15 s).
+LATE_DRIVER_S = 10
 # Qt's eglfs on Mesa's software renderer, as on a board without a GPU driver.
 LLVMPIPE = "Running on a software rasterizer (LLVMpipe), expect limited performance."
 # Its line about pin 40 on a board without the Pi's GPIO chip.
@@ -100,6 +107,9 @@ REPORTS = {
     "PI-USER": ("PASSWD-LINE|none", "the unit's user"),
     "PI-GROUP": ("GROUP-LINE|none", "the unit's group"),
     "PI-PROCESS": ("PID...|none", "a running dashboard"),
+    "PI-LATE-DRIVER": ("START-US EXIT-US status N", "the unit that loads the KMS board's display driver late: "
+                       "its start and end (systemd's monotonic clock) and exit status"),
+    "PI-STARTS": ("NAME restarts N result R state S", "how the unit fared until the dashboard was on the screen"),
 }
 
 MARKER = re.compile(r"(?<![A-Za-z])PI-[A-Z][A-Z-]*(?![A-Za-z0-9_-])")
@@ -427,6 +437,16 @@ def kms(directory, max_up_s):
     ended(log, "boot on the KMS screen")
     # Three starts: at boot, after SIGKILL, and again for the click.
     starts = 3
+    late = first(log, "PI-LATE-DRIVER")
+    w = late.words if late else []
+    late_s = (int(w[1]) - int(w[0])) / 1e6 if len(w) == 4 and w[0].isdigit() and w[1].isdigit() else None
+    check(late_s is not None and late_s >= LATE_DRIVER_S and w[3] == "0",
+          f"the display driver was loaded {'%.1f s' % late_s if late_s is not None else 'never'} after the "
+          f"dashboard's unit had started (at least {LATE_DRIVER_S} s)")
+    w = first(log, "PI-STARTS", "kms")
+    check(w and w.words[1:] == ["restarts", "0", "result", "success", "state", "active"],
+          f"the dashboard was on the screen from the unit's first start: no restarts, no start limit hit "
+          f"({w.text if w else 'no report'})")
     up_under_the_unit(log, "kms", starts, max_up_s)
     check(first(log, "PI-DRAWN", "restarted") is not None, "after the restart it puts a frame on the card again")
     restarts_and_ends(log)
@@ -444,6 +464,12 @@ def kms(directory, max_up_s):
     output = [r.text for r in all_of(log, "PI-OUTPUT")]
     screens = [t for t in output if re.fullmatch(DASHBOARD + ": " + KMS_SCREEN, t)]
     check(len(screens) == starts, f"each of its {starts} starts chose the KMS card and named it in one line {screens}")
+    # The first start found no card, said it waits, and took the card when it came.
+    waiting = [t for t in output if re.fullmatch(DASHBOARD + ": " + WAITING, t)]
+    check(len(waiting) == 1 and screens and output.index(waiting[0]) < output.index(screens[0]) and
+          re.search(WAITED + "$", screens[0]) and not any(re.search(WAITED, t) for t in screens[1:]),
+          f"its first start waited for the late card and said so in one line, then showed on it {waiting}")
+    screens += waiting
     pins = [t for t in output if re.fullmatch(DASHBOARD + ": " + NO_PIN, t)]
     check(len(pins) == starts, f"each start said in one line that the board has no pin 40 {pins}")
     llvmpipe = [t for t in output if t == LLVMPIPE]
@@ -453,6 +479,8 @@ def kms(directory, max_up_s):
     denied = re.compile(r"Operation not permitted|Permission denied|EPERM|EACCES|status=31/SYS")
     denials = [r.text for r in all_of(log, "PI-JOURNAL") if denied.search(r.text)]
     check(not denials, f"nothing is denied in the unit's journal {denials}")
+    limit = [r.text for r in all_of(log, "PI-JOURNAL") if re.search(r"start-limit-hit|Start request repeated too quickly", r.text)]
+    check(not limit, f"the unit never hit its start limit {limit}")
 
 
 def package_gone(log, what):

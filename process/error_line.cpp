@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 
-void printErrorLine(const std::string &line)
+namespace {
+// The one home of the program's prefix.
+void printLine(const std::string &line)
 {
     // Before the QApplication exists Qt knows no name yet; the C library's
     // is the same file name.
@@ -14,4 +16,15 @@ void printErrorLine(const std::string &line)
                                              : name.toLocal8Bit().toStdString()) +
                              ": " + line + "\n";
     std::fputs(text.c_str(), stderr);
+}
+} // namespace
+
+void printErrorLine(const std::string &line)
+{
+    printLine(line);
+}
+
+void printStatusLine(const std::string &line)
+{
+    printLine(line);
 }

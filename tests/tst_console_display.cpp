@@ -76,8 +76,46 @@ const QString pi5V3d = "platform/axi/1002000000.v3d %1 renderD128";
 const QString pi5Vc4 = "platform/axi/axi:gpu %1 HDMI-A-1=%2 HDMI-A-2=disconnected "
                        "Writeback-1=unknown";
 const QString pi5Dsi = "platform/axi/1000120000.pcie/1f00118000.dsi %1 DSI-1=connected";
+const QString pi5Dpi = "platform/axi/1000120000.pcie/1f00130000.dpi %1 DPI-1=connected";
+// vc4 once a program has probed it with writeback connectors enabled: its
+// Writeback-1 then reads connected, with no screen behind it. %2 names the
+// other connectors, e.g. "HDMI-A-1=disconnected HDMI-A-2=disconnected".
+const QString pi4Vc4Probed = "platform/gpu %1 %2 Writeback-1=connected";
+const QString pi5Vc4Probed = "platform/axi/axi:gpu %1 %2 Writeback-1=connected";
+const QString hdmiEmpty = "HDMI-A-1=disconnected HDMI-A-2=disconnected";
+// Panels on cards of their own: an SPI panel (tinydrm) and a USB display
+// adapter (gud) on a Pi 4; both sort after vc4's platform/gpu.
+const QString pi4Spi = "platform/soc/fe204000.spi/spi_master/spi0/spi0.0 %1 SPI-1=connected";
+const QString pi4Usb = "platform/scb/fd500000.pcie/pci0000:00/0000:00:00.0/0000:01:00.0/usb1/1-1/"
+                       "1-1:1.0 %1 USB-1=connected";
 
 const QStringList pi5 = {pi5V3d.arg("card0"), pi5Vc4.arg("card1", "connected")};
+
+// A wait that never sleeps: its clock moves only by what it is asked to
+// sleep, and by `oversleep` more each time. afterSleep(n) runs after the
+// n-th sleep.
+struct FakeWait
+{
+    explicit FakeWait(std::chrono::milliseconds limit, std::chrono::milliseconds oversleep = {})
+    {
+        wait.limit = limit;
+        wait.now = [this] { return now; };
+        wait.sleep = [this, oversleep](std::chrono::milliseconds ms) {
+            now += ms + oversleep;
+            afterSleep(++sleeps);
+        };
+        wait.waiting = [this](const QString &line) { said << line; };
+    }
+    FakeWait(const FakeWait &) = delete;
+    FakeWait &operator=(const FakeWait &) = delete;
+
+    DisplayWait wait;
+    DisplayWait::Clock::time_point now;
+    int sleeps = 0;
+    std::function<void(int)> afterSleep = [](int) {};
+    QStringList said;
+};
+const auto thirtySeconds = std::chrono::seconds(30);
 } // namespace
 
 Q_DECLARE_METATYPE(ConsoleDisplay::Kind)
@@ -90,10 +128,14 @@ private slots:
     void choosesTheCardThatDrivesAScreen_data();
     void choosesTheCardThatDrivesAScreen();
 
+    void waitsForACard_data();
+    void waitsForACard();
+
     void init();
     void handsTheChoiceToQt_data();
     void handsTheChoiceToQt();
     void saysWhenTheConfigCannotBeWritten();
+    void showsOnACardThatComesLate();
 };
 
 void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
@@ -108,7 +150,7 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
     QTest::newRow("Pi 3: one vc4 card, display and render")
         << QStringList{pi3} << true << card << "dri/card0"
         << "HDMI-A-1 connected";
-    const QString pi4Connectors = "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+    const QString pi4Connectors = "HDMI-A-1 connected, HDMI-A-2 disconnected";
     QTest::newRow("Pi 4: v3d card0, vc4 card1")
         << QStringList{pi4V3d.arg("card0"), pi4Vc4.arg("card1")} << true << card << "dri/card1"
         << pi4Connectors;
@@ -118,11 +160,11 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
     // v3d's path sorts first: eglfs left alone opens it.
     QTest::newRow("Pi 5: v3d card0 first by path, vc4 card1")
         << pi5 << true << card << "dri/card1"
-        << "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected";
     QTest::newRow("Pi 5: vc4 card0, v3d card1")
         << QStringList{pi5Vc4.arg("card0", "connected"), pi5V3d.arg("card1")} << true << card
         << "dri/card0"
-        << "HDMI-A-1 connected, HDMI-A-2 disconnected, Writeback-1 unknown";
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected";
     QTest::newRow("Pi 5: DSI panel on rp1-dsi card0, HDMI empty")
         << QStringList{pi5Dsi.arg("card0"), pi5V3d.arg("card1"),
                        pi5Vc4.arg("card2", "disconnected")}
@@ -142,8 +184,48 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen_data()
     QTest::newRow("Pi 5: display card with nothing connected")
         << QStringList{pi5V3d.arg("card0"), pi5Vc4.arg("card1", "disconnected")} << true << card
         << "dri/card1"
-        << "HDMI-A-1 disconnected, HDMI-A-2 disconnected, Writeback-1 unknown";
+        << "HDMI-A-1 disconnected, HDMI-A-2 disconnected";
+    // A Writeback connector that reads connected never counts, beside any
+    // kind of panel.
+    QTest::newRow("Pi 4: HDMI screen, Writeback connected")
+        << QStringList{pi4V3d.arg("card0"),
+                       pi4Vc4Probed.arg("card1", "HDMI-A-1=connected HDMI-A-2=disconnected")}
+        << true << card << "dri/card1" << pi4Connectors;
+    QTest::newRow("Pi 4: DSI panel on vc4, HDMI empty, Writeback connected")
+        << QStringList{pi4Vc4Probed.arg("card0", "DSI-1=connected " + hdmiEmpty),
+                       pi4V3d.arg("card1")}
+        << true << card << "dri/card0"
+        << "DSI-1 connected, HDMI-A-1 disconnected, HDMI-A-2 disconnected";
+    QTest::newRow("Pi 4: DPI panel on vc4, HDMI empty, Writeback connected")
+        << QStringList{pi4Vc4Probed.arg("card0", "DPI-1=connected " + hdmiEmpty),
+                       pi4V3d.arg("card1")}
+        << true << card << "dri/card0"
+        << "DPI-1 connected, HDMI-A-1 disconnected, HDMI-A-2 disconnected";
+    QTest::newRow("Pi 4: SPI panel card2, HDMI empty, Writeback connected")
+        << QStringList{pi4V3d.arg("card0"), pi4Vc4Probed.arg("card1", hdmiEmpty),
+                       pi4Spi.arg("card2")}
+        << true << card << "dri/card2"
+        << "SPI-1 connected";
+    QTest::newRow("Pi 4: USB display card2, HDMI empty, Writeback connected")
+        << QStringList{pi4V3d.arg("card0"), pi4Vc4Probed.arg("card1", hdmiEmpty),
+                       pi4Usb.arg("card2")}
+        << true << card << "dri/card2"
+        << "USB-1 connected";
+    QTest::newRow("Pi 5: DSI panel on rp1-dsi card2, HDMI empty, Writeback connected")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4Probed.arg("card1", hdmiEmpty),
+                       pi5Dsi.arg("card2")}
+        << true << card << "dri/card2"
+        << "DSI-1 connected";
+    QTest::newRow("Pi 5: DPI panel on rp1-dpi card2, HDMI empty, Writeback connected")
+        << QStringList{pi5V3d.arg("card0"), pi5Vc4Probed.arg("card1", hdmiEmpty),
+                       pi5Dpi.arg("card2")}
+        << true << card << "dri/card2"
+        << "DPI-1 connected";
     const auto fb = ConsoleDisplay::Kind::Framebuffer;
+    // A card whose only connector is a Writeback has no connector that counts.
+    QTest::newRow("Writeback-only card and fb0")
+        << QStringList{"platform/soc/writeback card0 Writeback-1=connected"} << true << fb << "fb0"
+        << "";
     QTest::newRow("fb0 only") << QStringList{} << true << fb << "fb0"
                               << "";
     QTest::newRow("render-only card and fb0")
@@ -172,10 +254,78 @@ void TestConsoleDisplay::choosesTheCardThatDrivesAScreen()
     QCOMPARE(display.connectors.join(", "), connectors);
 }
 
+void TestConsoleDisplay::waitsForACard_data()
+{
+    // What each look finds, one letter a look (k: a KMS card, f: fb0 only,
+    // n: nothing); the last stands for every look after it.
+    QTest::addColumn<QString>("looks");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<int>("oversleepMs"); // each sleep is this much longer than asked
+    QTest::addColumn<ConsoleDisplay::Kind>("kind");
+    QTest::addColumn<int>("looked");
+    QTest::addColumn<int>("waitedMs");
+    QTest::addColumn<bool>("told"); // that it waits
+
+    const auto card = ConsoleDisplay::Kind::KmsCard;
+    const auto fb = ConsoleDisplay::Kind::Framebuffer;
+    const auto none = ConsoleDisplay::Kind::None;
+    QTest::newRow("a card at once: no wait") << "k" << 30000 << 0 << card << 1 << 0 << false;
+    QTest::newRow("fb0, then the card three polls later")
+        << "fffk" << 30000 << 0 << card << 4 << 750 << true;
+    QTest::newRow("nothing, then fb0, then the card")
+        << "nnfk" << 30000 << 0 << card << 4 << 750 << true;
+    QTest::newRow("fb0 throughout: fb0 at the limit")
+        << "f" << 1000 << 0 << fb << 5 << 1000 << true;
+    QTest::newRow("nothing throughout: nothing at the limit")
+        << "n" << 1000 << 0 << none << 5 << 1000 << true;
+    QTest::newRow("the last poll is cut to end at the limit")
+        << "f" << 1100 << 0 << fb << 6 << 1100 << true;
+    // By the clock, not by the number of polls.
+    QTest::newRow("sleeps that overrun end it in fewer looks")
+        << "f" << 1000 << 250 << fb << 3 << 1000 << true;
+    QTest::newRow("no wait asked for") << "f" << 0 << 0 << fb << 1 << 0 << false;
+}
+
+void TestConsoleDisplay::waitsForACard()
+{
+    QFETCH(QString, looks);
+    QFETCH(int, limitMs);
+    QFETCH(int, oversleepMs);
+    QFETCH(ConsoleDisplay::Kind, kind);
+    QFETCH(int, looked);
+    QFETCH(int, waitedMs);
+    QFETCH(bool, told);
+
+    FakeWait fake{std::chrono::milliseconds(limitMs), std::chrono::milliseconds(oversleepMs)};
+    const auto kindOf = [](QChar found) {
+        return found == 'k'   ? ConsoleDisplay::Kind::KmsCard
+               : found == 'f' ? ConsoleDisplay::Kind::Framebuffer
+                              : ConsoleDisplay::Kind::None;
+    };
+    int looksTaken = 0;
+    const auto look = [&] {
+        ConsoleDisplay display;
+        display.kind = kindOf(looks[std::min(looksTaken++, int(looks.size()) - 1)]);
+        return display;
+    };
+    QVector<ConsoleDisplay::Kind> toldOf;
+    const WaitedDisplay waited =
+        waitForKmsCard(look, fake.wait, [&](const ConsoleDisplay &d) { toldOf << d.kind; });
+    QCOMPARE(waited.display.kind, kind);
+    QCOMPARE(looksTaken, looked);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::milliseconds>(waited.waited).count(),
+             qint64(waitedMs));
+    // Told once, before the first sleep, of what the first look found.
+    QCOMPARE(toldOf.size(), told ? 1 : 0);
+    if (told)
+        QCOMPARE(toldOf.first(), kindOf(looks[0]));
+}
+
 void TestConsoleDisplay::init()
 {
     for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_KMS_CONFIG",
-                             "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR"})
+                             "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR",
+                             "QT_QPA_EGLFS_PHYSICAL_WIDTH", "QT_QPA_EGLFS_PHYSICAL_HEIGHT"})
         qunsetenv(name);
 }
 
@@ -201,13 +351,39 @@ void TestConsoleDisplay::handsTheChoiceToQt_data()
     QTest::newRow("eglfs, no KMS card: linuxfb on fb0")
         << eglfs << program << QStringList{} << true << true << "linuxfb:fb=<dev>/fb0"
         << ""
-        << "^no DRM card with a connector in .*/sys/class/drm: showing on <dev>/fb0 through "
-           "linuxfb$";
+        << "^no DRM card with a connector in .*/sys/class/drm after waiting 30\\.0 s: showing on "
+           "<dev>/fb0 through linuxfb$";
+    // The panel's size the unit gives eglfs goes to linuxfb too, so that the
+    // labels come out at the same size.
+    const QStringList eglfsSized =
+        eglfs + QStringList{"QT_QPA_EGLFS_PHYSICAL_WIDTH=339", "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"};
+    QTest::newRow("eglfs at a panel's size, no KMS card: linuxfb at that size")
+        << eglfsSized << program << QStringList{} << true << true
+        << "linuxfb:fb=<dev>/fb0:mmsize=339x106"
+        << ""
+        << "^no DRM card with a connector in .*: showing on <dev>/fb0 through linuxfb$";
+    QTest::newRow("eglfs with only a width: linuxfb at the size it finds")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_PHYSICAL_WIDTH=339"} << program
+        << QStringList{} << true << true << "linuxfb:fb=<dev>/fb0"
+        << ""
+        << "^no DRM card .* through linuxfb$";
+    QTest::newRow("eglfs with a size that is none: linuxfb at the size it finds")
+        << QStringList{"QT_QPA_PLATFORM=eglfs", "QT_QPA_EGLFS_PHYSICAL_WIDTH=wide",
+                       "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"}
+        << program << QStringList{} << true << true << "linuxfb:fb=<dev>/fb0"
+        << ""
+        << "^no DRM card .* through linuxfb$";
+    QTest::newRow("the user's linuxfb at a panel's size stands")
+        << QStringList{"QT_QPA_PLATFORM=linuxfb:fb=/dev/fb1", "QT_QPA_EGLFS_PHYSICAL_WIDTH=339",
+                       "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"}
+        << program << QStringList{} << true << true << "linuxfb:fb=/dev/fb1"
+        << ""
+        << "";
     QTest::newRow("eglfs, nothing to show on")
         << eglfs << program << QStringList{} << false << false << "eglfs"
         << ""
-        << "^no screen to show on: no DRM card with a connector in .*/sys/class/drm and no "
-           "<dev>/fb0; connect a screen .*$";
+        << "^no screen to show on: no DRM card with a connector in .*/sys/class/drm after "
+           "waiting 30\\.0 s and no <dev>/fb0; connect a screen .*$";
     // What the user chose stands, even with nothing to show on.
     QTest::newRow("no platform set: the desktop's")
         << QStringList{} << program << QStringList{} << false << true << ""
@@ -262,8 +438,22 @@ void TestConsoleDisplay::handsTheChoiceToQt()
         qputenv(variable.section('=', 0, 0).toLatin1(), variable.section('=', 1).toUtf8());
     const QString config = qEnvironmentVariable("QT_QPA_EGLFS_KMS_CONFIG");
 
-    const ConsoleDisplaySetup setup = setUpConsoleDisplay(arguments, board.sys(), board.dev());
+    const FakeWait fake{thirtySeconds};
+    const ConsoleDisplaySetup setup =
+        setUpConsoleDisplay(arguments, fake.wait, board.sys(), board.dev());
     const auto withDev = [&](QString text) { return text.replace("<dev>", board.dev()); };
+    // Where it found no card, it said that it waits, and for what.
+    if (setup.message.contains(" after waiting "))
+        QVERIFY2(fake.said.size() == 1 &&
+                     QRegularExpression(
+                         withDev("^no DRM card with a connector in .*/sys/class/drm yet \\(%1 "
+                                 "<dev>/fb0\\): waiting up to 30 s for one$")
+                             .arg(fb0 ? "only" : "and no"))
+                         .match(fake.said.first())
+                         .hasMatch(),
+                 qPrintable(fake.said.join('\n')));
+    else
+        QCOMPARE(fake.said, QStringList());
     QCOMPARE(setup.canShow, canShow);
     QCOMPARE(qEnvironmentVariable("QT_QPA_PLATFORM"), withDev(platform));
     if (message.isEmpty())
@@ -296,7 +486,9 @@ void TestConsoleDisplay::saysWhenTheConfigCannotBeWritten()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qputenv("QT_QPA_PLATFORM", "eglfs");
 
-    const ConsoleDisplaySetup setup = setUpConsoleDisplay({"dashboard"}, board.sys(), board.dev());
+    const FakeWait fake{thirtySeconds};
+    const ConsoleDisplaySetup setup =
+        setUpConsoleDisplay({"dashboard"}, fake.wait, board.sys(), board.dev());
     QVERIFY(!setup.canShow);
     QVERIFY2(setup.message.startsWith("cannot tell eglfs to use " + board.dev() +
                                       "/dri/card1: "
@@ -305,6 +497,34 @@ void TestConsoleDisplay::saysWhenTheConfigCannotBeWritten()
              qPrintable(setup.message));
     QVERIFY(setup.message.endsWith("or name the card in QT_QPA_EGLFS_KMS_CONFIG"));
     QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_EGLFS_KMS_CONFIG"));
+}
+
+// A display driver that binds during the wait: the card it brings is taken,
+// and the line says how long it took.
+void TestConsoleDisplay::showsOnACardThatComesLate()
+{
+    Board board({}, true);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("QT_QPA_PLATFORM", "eglfs");
+    FakeWait fake{thirtySeconds};
+    fake.afterSleep = [&](int sleeps) {
+        if (sleeps == 8)
+            addDevice(QDir(board.sys()), pi3);
+    };
+
+    const ConsoleDisplaySetup setup =
+        setUpConsoleDisplay({"dashboard"}, fake.wait, board.sys(), board.dev());
+    QVERIFY(setup.canShow);
+    QCOMPARE(fake.said.size(), 1);
+    QVERIFY2(fake.said.first().endsWith("/sys/class/drm yet (only " + board.dev() +
+                                        "/fb0): waiting up to 30 s for one"),
+             qPrintable(fake.said.first()));
+    QCOMPARE(setup.message,
+             "showing on " + board.dev() +
+                 "/dri/card0 through eglfs (HDMI-A-1 connected) after waiting 2.0 s");
+    QCOMPARE(setup.device, board.dev() + "/dri/card0");
+    QCOMPARE(qEnvironmentVariable("QT_QPA_PLATFORM"), QString("eglfs"));
 }
 
 QTEST_GUILESS_MAIN(TestConsoleDisplay)

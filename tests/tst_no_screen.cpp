@@ -19,22 +19,37 @@ private slots:
 void TestNoScreen::endsWithOneLineAndStatusOne_data()
 {
     QTest::addColumn<QString>("platform");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("waitS"); // DASHBOARD_DISPLAY_WAIT_S
+    QTest::addColumn<QStringList>("lines");
     QTest::newRow("linuxfb without its framebuffer")
         << "linuxfb:fb=/dev/fb-none"
-        << "no screen to show the window on: Qt's linuxfb platform found none; connect a "
-           "screen, or name another platform in QT_QPA_PLATFORM";
-    QTest::newRow("eglfs without a DRM card or a framebuffer")
+        << "0"
+        << QStringList{"no screen to show the window on: Qt's linuxfb platform found none; "
+                       "connect a screen, or name another platform in QT_QPA_PLATFORM"};
+    const QString advice = "; connect a screen and enable its KMS driver (on a Pi, "
+                           "dtoverlay=vc4-kms-v3d in config.txt)";
+    QTest::newRow("eglfs without a DRM card or a framebuffer, no wait")
         << "eglfs"
-        << "no screen to show on: no DRM card with a connector in /sys/class/drm and no "
-           "/dev/fb0; connect a screen and enable its KMS driver (on a Pi, "
-           "dtoverlay=vc4-kms-v3d in config.txt)";
+        << "0"
+        << QStringList{"no screen to show on: no DRM card with a connector in /sys/class/drm "
+                       "and no /dev/fb0" +
+                       advice};
+    // It says that it waits, and what it found in the end.
+    QTest::newRow("eglfs without a DRM card or a framebuffer, a wait of 1 s")
+        << "eglfs"
+        << "1"
+        << QStringList{"no DRM card with a connector in /sys/class/drm yet (and no /dev/fb0): "
+                       "waiting up to 1 s for one",
+                       "no screen to show on: no DRM card with a connector in /sys/class/drm "
+                       "after waiting 1.0 s and no /dev/fb0" +
+                           advice};
 }
 
 void TestNoScreen::endsWithOneLineAndStatusOne()
 {
     QFETCH(QString, platform);
-    QFETCH(QString, line);
+    QFETCH(QString, waitS);
+    QFETCH(QStringList, lines);
     if (platform == "eglfs" &&
         (QFileInfo::exists("/dev/fb0") ||
          !QDir("/sys/class/drm").entryList({"card*"}, QDir::Dirs | QDir::System).isEmpty()))
@@ -44,6 +59,7 @@ void TestNoScreen::endsWithOneLineAndStatusOne()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", platform);
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("DASHBOARD_DISPLAY_WAIT_S", waitS);
     QProcess dashboard;
     dashboard.setProcessEnvironment(environment);
     dashboard.start(DASHBOARD_EXECUTABLE, QStringList());
@@ -56,7 +72,10 @@ void TestNoScreen::endsWithOneLineAndStatusOne()
     // nothing of the dashboard ran: no pin, no window.
     const QStringList ours = errors.split('\n', Qt::SkipEmptyParts)
                                  .filter(QRegularExpression("^gui_1280_400_random_dial: "));
-    QCOMPARE(ours, QStringList{"gui_1280_400_random_dial: " + line});
+    QStringList expected;
+    for (const QString &line : lines)
+        expected << "gui_1280_400_random_dial: " + line;
+    QCOMPARE(ours, expected);
     QVERIFY2(errors.endsWith(ours.last() + '\n'), qPrintable(errors));
 }
 

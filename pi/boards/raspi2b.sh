@@ -22,9 +22,6 @@ BOARD_TABLET_MODULES=(roles udc-core usbcore dwc2 hid usbhid hid-generic evdev)
 BOARD_SCREEN=(-global bcm2835-fb.xres=1280 -global bcm2835-fb.yres=400
     -global bcm2835-fb.bpp=32 -global bcm2835-fb.pixo=0)
 BOARD_SCREEN_MODULES=()
-# The resolution its labels are drawn at, for pi_screen's reference: linuxfb
-# on a framebuffer that reports no size assumes 100 dpi.
-BOARD_FONT_DPI=100
 # Guest time, in the boots on one core: -icount shift=1 is 2 ns of guest time
 # an instruction, 500 million a second, about what a Pi 2B's Cortex-A7 at
 # 900 MHz executes. Guest time then follows the instructions run, not the

@@ -22,9 +22,6 @@ BOARD_POWEROFF_MODULES=()
 # the initramfs brings virtio_mmio, which finds it.
 BOARD_SCREEN=(-device virtio-gpu-device,xres=1280,yres=400)
 BOARD_SCREEN_MODULES=()
-# The resolution its labels are drawn at, for pi_screen's reference: eglfs
-# takes 96 dpi from the console unit's physical size of the screen.
-BOARD_FONT_DPI=96
 # A tablet for clicks: udev loads virtio_input and evdev by modalias.
 BOARD_TABLET=(-device virtio-tablet-device)
 BOARD_TABLET_MODULES=()

@@ -55,14 +55,19 @@ def judge(text):
 SCREEN_LINE = "gui_1280_400_random_dial: showing on /dev/dri/card0 through eglfs (Virtual-1 connected)"
 PIN_LINE = "gui_1280_400_random_dial: pin 40 (GPIO21): no line named GPIO21 on gpiochip0; not a Raspberry Pi?"
 LLVMPIPE = "Running on a software rasterizer (LLVMpipe), expect limited performance."
+WAITING_LINE = ("gui_1280_400_random_dial: no DRM card with a connector in /sys/class/drm yet (and no /dev/fb0): "
+                "waiting up to 30 s for one")
+# The first start waits for the display driver, which comes late; the two after find the card at once.
+LATE_OUTPUT = (WAITING_LINE, SCREEN_LINE + " after waiting 12.5 s", PIN_LINE, LLVMPIPE) + (SCREEN_LINE, PIN_LINE, LLVMPIPE) * 2
 
 
-def kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE) * 3, journal=(), ended="status 0 result success state inactive pid 0",
-            user="_randomdial", click="click status 0 after 0.31 s"):
+def kms_log(output=LATE_OUTPUT, journal=(), ended="status 0 result success state inactive pid 0",
+            user="_randomdial", click="click status 0 after 0.31 s", late="12000000 27100000 status 0",
+            starts="restarts 0 result success state active"):
     """A console log of the SD card's boot on the board with a KMS screen."""
     lines = ["PI-HARNESS kms 20.1", "PI-DEFAULT-TARGET multi-user.target", "PI-ENABLED enabled",
              "PI-DRAWN kms 31.5", f"PI-RUNNING kms 31.6 pid 400 gui_1280_400_ra user {user}",
-             "PI-SHOT kms", "PI-SHOT kms-later",
+             "PI-SHOT kms", f"PI-LATE-DRIVER {late}", f"PI-STARTS kms {starts}", "PI-SHOT kms-later",
              "PI-SANDBOX NoNewPrivs: 1 Seccomp: 2 CapBnd: 0000000000000000",
              "PI-KILLED 45000 ms pid 400", "PI-RESTARTED 47100 ms pid 420 restarts 1",
              "PI-DRAWN restarted 52.0", f"PI-RUNNING restarted 52.1 pid 420 gui_1280_400_ra user {user}",
@@ -113,13 +118,23 @@ class TestCheck(unittest.TestCase):
         no_chip = PIN_LINE.replace("no line named GPIO21 on gpiochip0", "no GPIO chip (/dev/gpiochip*)")
         cases = [
             ("sound", kms_log(), True),
-            ("no GPIO chip at all", kms_log(output=(SCREEN_LINE, no_chip, LLVMPIPE) * 3), True),
-            ("LLVM without /proc/cpuinfo", kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE, "Can't read /proc/cpuinfo: No such file or directory") * 3), False),
-            ("linuxfb taken", kms_log(output=(SCREEN_LINE.replace("/dev/dri/card0 through eglfs", "/dev/fb0 through linuxfb"),
-                                              PIN_LINE, LLVMPIPE) * 3), False),
-            ("the card's line missing once", kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE) * 2 + (PIN_LINE, LLVMPIPE)), False),
+            ("no GPIO chip at all", kms_log(output=tuple(t.replace(PIN_LINE, no_chip) for t in LATE_OUTPUT)), True),
+            ("LLVM without /proc/cpuinfo", kms_log(output=LATE_OUTPUT + ("Can't read /proc/cpuinfo: No such file or directory",)), False),
+            ("linuxfb taken", kms_log(output=tuple(t.replace("/dev/dri/card0 through eglfs", "/dev/fb0 through linuxfb")
+                                                   for t in LATE_OUTPUT)), False),
+            ("the card's line missing once", kms_log(output=LATE_OUTPUT[:-3] + (PIN_LINE, LLVMPIPE)), False),
             ("a card without a connected connector",
-             kms_log(output=(SCREEN_LINE.replace(" connected", " disconnected"), PIN_LINE, LLVMPIPE) * 3), False),
+             kms_log(output=tuple(t.replace(" connected", " disconnected") for t in LATE_OUTPUT)), False),
+            # The display driver that comes late.
+            ("the driver loaded 5 s after the unit started", kms_log(late="12000000 17000000 status 0"), False),
+            ("the driver never loaded", kms_log(late="12000000 0 status 0"), False),
+            ("restarted before it was on the screen", kms_log(starts="restarts 3 result success state active"), False),
+            ("the start limit hit", kms_log(starts="restarts 4 result start-limit-hit state failed"), False),
+            ("a start limit in the journal",
+             kms_log(journal=["gui-1280-400-random-dial.service: Failed with result 'start-limit-hit'."]), False),
+            ("the card there at once: no wait", kms_log(output=(SCREEN_LINE, PIN_LINE, LLVMPIPE) * 3), False),
+            ("a wait said, but not how long it took",
+             kms_log(output=(WAITING_LINE,) + (SCREEN_LINE, PIN_LINE, LLVMPIPE) * 3), False),
             ("the click does not close it", kms_log(click="click still-running"), False),
             ("the click ends it with status 1", kms_log(click="click status 1 after 0.31 s"), False),
             ("killed by the system-call filter",
