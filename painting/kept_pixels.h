@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QString>
 
+class QEvent;
 class QPainter;
 class QRegion;
-class QStyle;
 class QWidget;
 
 // Pixels the gauges keep from their own earlier paints, to be put back as

@@ -4,7 +4,9 @@
 // what the gauges put back from pixels kept from earlier paints must be what
 // the style would draw now. A full repaint is drawn afresh by the style. Run
 // once with the dashboard's own style and once per other style named on the
-// command line (-style windows), as a user would choose it.
+// command line (-style windows), as a user would choose it, and once at a
+// device pixel ratio of 2 (QT_SCALE_FACTOR=2), where nothing is kept and
+// every repaint is drawn whole.
 
 #include "app/dashboard.h"
 #include "support/test_dashboard.h"
@@ -132,6 +134,8 @@ private:
     QHash<QWidget *, int> awaited_;
     int readoutShows_ = 0;
     bool fusion_ = false;
+    // Whether the gauges keep pixels: only at a device pixel ratio of 1.
+    bool keeps_ = false;
 };
 
 void TestNoStalePixels::initTestCase()
@@ -146,6 +150,7 @@ void TestNoStalePixels::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(&d_.window));
     QVERIFY(awaitPaints());
     fusion_ = qstrcmp(d_.form.dial->style()->metaObject()->className(), "QFusionStyle") == 0;
+    keeps_ = d_.window.devicePixelRatioF() == 1;
     qInfo("style: %s", QApplication::style()->metaObject()->className());
 }
 
@@ -325,7 +330,8 @@ void TestNoStalePixels::keptPixelsAreTheScreens()
 
 // The point of it all: with Fusion a small step repaints the knobs and the
 // one digit that moved, not the gauges' rectangles. Other styles repaint
-// each whole gauge.
+// each whole dial, and at a ratio other than 1 every gauge is repainted
+// whole.
 void TestNoStalePixels::repaintsOnlyWhatMoved()
 {
     apply(2, 300);
@@ -340,7 +346,7 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
         return shown.width() * shown.height();
     };
     QVERIFY(dial2.largest > 0 && dial3.largest > 0 && readout.largest > 0);
-    if (!fusion_) {
+    if (!fusion_ || !keeps_) {
         QCOMPARE(dial2.largest, whole(d_.form.dial_2));
         QCOMPARE(dial3.largest, whole(d_.form.dial_3));
     } else {
@@ -350,8 +356,11 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
                  qPrintable(QString::number(dial3.largest)));
     }
     // 300 -> 301 changes the last of the five digits only.
-    QVERIFY2(readout.largest < whole(d_.form.lcdNumber) / 4,
-             qPrintable(QString::number(readout.largest)));
+    if (keeps_)
+        QVERIFY2(readout.largest < whole(d_.form.lcdNumber) / 4,
+                 qPrintable(QString::number(readout.largest)));
+    else
+        QCOMPARE(readout.largest, whole(d_.form.lcdNumber));
 }
 
 // A repaint put back from kept pixels covers every pixel of its area, so the
@@ -360,6 +369,8 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
 // repainted whole, over the window's background).
 void TestNoStalePixels::keptRepaintsPaintNothingBeneath()
 {
+    if (!keeps_)
+        QSKIP("nothing is kept at a device pixel ratio other than 1");
     // Both positions and all their digits painted once, and so kept.
     for (const int value : {400, 401, 400}) {
         apply(2, value);
