@@ -187,11 +187,8 @@ void DigitReadout::keep(const QRegion &region, const std::string &digits)
     const QImage painted = digits.empty() ? QImage() : paintedPixels(this, bounds);
     if (painted.isNull())
         return;
-    kept_.setLook(lookName(this, styleGeneration_) + QStringLiteral(" %1 %2 %3 %4")
-                                                         .arg(digitCount())
-                                                         .arg(int(segmentStyle()))
-                                                         .arg(int(smallDecimalPoint()))
-                                                         .arg(frameWidth()));
+    kept_.setLook(lookName(this, styleGeneration_,
+                           {digitCount(), segmentStyle(), smallDecimalPoint(), frameWidth()}));
     for (int tile = 0; tile < tileCount(this); ++tile) {
         const QRect area = tileArea(this, tile);
         if (area.isEmpty() || !QRegion(area).subtracted(region).isEmpty())

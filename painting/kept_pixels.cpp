@@ -48,7 +48,7 @@ KeptPixels::~KeptPixels()
             store().remove(key);
 }
 
-bool KeptPixels::setLook(const QString &look)
+bool KeptPixels::setLook(const QByteArray &look)
 {
     auto known = looks_.constFind(look);
     if (known == looks_.cend())
@@ -79,24 +79,28 @@ qint64 KeptPixels::bytesKept()
     return store().totalCost();
 }
 
-QString lookName(const QWidget *gauge, int styleGeneration)
+QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_list<qint64> more)
 {
     const QStyle *style = gauge->style();
     // Hovering changes nothing the gauges draw, and they ask for no hover
     // events.
-    const uint state = (gauge->isEnabled() ? QStyle::State_Enabled : 0) |
-                       (gauge->isActiveWindow() ? QStyle::State_Active : 0) |
-                       (gauge->hasFocus() ? QStyle::State_HasFocus : 0);
-    return QStringLiteral("%1/%2/%3 %4 %5 %6 %7 %8x%9@%10")
-        .arg(QLatin1String(style->metaObject()->className()), style->objectName())
-        .arg(styleGeneration)
-        .arg(gauge->palette().cacheKey())
-        .arg(gauge->font().key())
-        .arg(state)
-        .arg(int(gauge->layoutDirection()))
-        .arg(gauge->width())
-        .arg(gauge->height())
-        .arg(gauge->devicePixelRatioF());
+    const qint64 state = (gauge->isEnabled() ? QStyle::State_Enabled : 0) |
+                         (gauge->isActiveWindow() ? QStyle::State_Active : 0) |
+                         (gauge->hasFocus() ? QStyle::State_HasFocus : 0);
+    const qint64 fields[] = {styleGeneration,
+                             qint64(gauge->palette().cacheKey()),
+                             qint64(qHash(gauge->font())),
+                             state,
+                             gauge->layoutDirection(),
+                             gauge->width(),
+                             gauge->height(),
+                             qRound64(gauge->devicePixelRatioF() * 1000)};
+    QByteArray look(style->metaObject()->className());
+    look.append('/').append(style->objectName().toUtf8()).append('/');
+    look.append(reinterpret_cast<const char *>(fields), sizeof fields);
+    for (const qint64 field : more)
+        look.append(reinterpret_cast<const char *>(&field), sizeof field);
+    return look;
 }
 
 bool changesLook(const QEvent *event)

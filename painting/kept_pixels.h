@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
-#include <QString>
+
+#include <initializer_list>
 
 class QEvent;
 class QPainter;
@@ -40,7 +42,7 @@ public:
     // Names the look the style has just drawn the gauge with (see
     // lookName()); parts are kept and found under it from now on. True if
     // it is another look than the one named before.
-    bool setLook(const QString &look);
+    bool setLook(const QByteArray &look);
     // Until setLook() names a look again, nothing is found: something has
     // changed that the current look may not name (a change event, another
     // screen).
@@ -62,16 +64,17 @@ private:
     // This gauge among all that keep pixels, never reused.
     const quint32 gauge_;
     // Looks as this gauge has named them, numbered from 1.
-    QHash<QString, quint32> looks_;
+    QHash<QByteArray, quint32> looks_;
     quint32 look_ = 0;
 };
 
-// The part of a gauge's look that every gauge shares: the style by name and
-// `styleGeneration` (which the gauge counts up at each StyleChange: a new
-// style may take a freed one's address), the palette, font, state bits the
-// style draws (enabled, active, focus), direction, size and device pixel
-// ratio. The gauge appends what else its drawing reads.
-QString lookName(const QWidget *gauge, int styleGeneration);
+// A gauge's look: the style by name and `styleGeneration` (which the gauge
+// counts up at each StyleChange: a new style may take a freed one's
+// address), the palette, font, state bits the style draws (enabled, active,
+// focus), direction, size and device pixel ratio, and `more`: what else the
+// gauge's drawing reads. Built on each paint the style draws, so it is built
+// of bytes, not formatted.
+QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_list<qint64> more);
 
 // True if `event` may change a gauge's look in a way its changeEvent() or
 // event() hears of: style, palette, font, enabled, activation, direction,

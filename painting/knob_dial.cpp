@@ -19,23 +19,6 @@ bool drawnByFusion(const QWidget *dial)
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
 
-// What the style reads from the option beyond the look every gauge names
-// and the position.
-QString dialLook(const QStyleOptionSlider &o)
-{
-    return QStringLiteral(" %1 %2..%3 %4%5 %6 %7 %8 %9 %10 %11")
-        .arg(int(o.state & ~QStyle::State_MouseOver))
-        .arg(o.minimum)
-        .arg(o.maximum)
-        .arg(int(o.upsideDown))
-        .arg(int(o.dialWrapping))
-        .arg(o.notchTarget)
-        .arg(o.tickInterval)
-        .arg(o.pageStep)
-        .arg(o.singleStep)
-        .arg(int(o.subControls))
-        .arg(int(o.activeSubControls));
-}
 } // namespace
 
 // Where Fusion draws the knob on `path`, in the dial's own coordinates.
@@ -200,8 +183,14 @@ void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option)
     const QImage painted = paintedPixels(this, bounds);
     if (painted.isNull())
         return;
-    if (kept_.setLook(lookName(this, styleGeneration_) + dialLook(option)) ||
-        face_.size() != size() || face_.format() != painted.format()) {
+    // What the style reads from the option beyond what every gauge's look
+    // names, and the position.
+    const QByteArray look = lookName(
+        this, styleGeneration_,
+        {option.state & ~QStyle::State_MouseOver, option.minimum, option.maximum, option.upsideDown,
+         option.dialWrapping, qRound64(option.notchTarget * 1000), option.tickInterval,
+         option.pageStep, option.singleStep, option.subControls, option.activeSubControls});
+    if (kept_.setLook(look) || face_.size() != size() || face_.format() != painted.format()) {
         face_ = QImage(size(), painted.format());
         faceUnknown_ = rect();
     }

@@ -28,31 +28,31 @@ private slots:
         kept.keep(1, part(400, 1));
         QVERIFY(!kept.find(1));
 
-        QVERIFY(kept.setLook("active"));
+        QVERIFY(kept.setLook(QByteArrayLiteral("active")));
         kept.keep(1, part(400, 1));
-        QVERIFY(kept.setLook("inactive"));
+        QVERIFY(kept.setLook(QByteArrayLiteral("inactive")));
         QVERIFY(!kept.find(1));
         kept.keep(1, part(400, 2));
         // Activated again: what the active look kept is still there.
-        QVERIFY(kept.setLook("active"));
-        QVERIFY(!kept.setLook("active"));
+        QVERIFY(kept.setLook(QByteArrayLiteral("active")));
+        QVERIFY(!kept.setLook(QByteArrayLiteral("active")));
         QVERIFY(kept.find(1));
         QCOMPARE(kept.find(1)->pixel(0, 0), qRgb(1, 1, 1));
 
         kept.forgetLook();
         QVERIFY(!kept.find(1));
-        kept.setLook("active");
+        kept.setLook(QByteArrayLiteral("active"));
         kept.dropLook();
         QVERIFY(!kept.find(1));
-        kept.setLook("inactive");
+        kept.setLook(QByteArrayLiteral("inactive"));
         QCOMPARE(kept.find(1)->pixel(0, 0), qRgb(2, 2, 2));
     }
 
     void gaugesKeepApart()
     {
         KeptPixels a, b;
-        a.setLook("same");
-        b.setLook("same");
+        a.setLook(QByteArrayLiteral("same"));
+        b.setLook(QByteArrayLiteral("same"));
         a.keep(1, part(400, 1));
         QVERIFY(!b.find(1));
     }
@@ -62,7 +62,7 @@ private slots:
         const qint64 before = KeptPixels::bytesKept();
         {
             KeptPixels kept;
-            kept.setLook("look");
+            kept.setLook(QByteArrayLiteral("look"));
             const int bytes = 64 * 1024;
             const int fit = int(KeptPixels::kBudgetBytes / bytes);
             for (int i = 0; i < fit; ++i)
