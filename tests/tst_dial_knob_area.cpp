@@ -5,6 +5,8 @@
 // drawing of every position of each of the form's dials, under each style
 // the dashboard may run with and at ratios 1 and 2: the knob's place is
 // worked out after Fusion's private code, which a Qt update could move.
+// Under a style whose knob it does not know (Windows) the dial repaints
+// whole, and that is what is checked there.
 
 #include "painting/knob_dial.h"
 #include "support/test_dashboard.h"
@@ -13,6 +15,7 @@
 #include <QStyleFactory>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,15 +34,25 @@ QImage drawn(QDial *dial, int position, int ratio)
     return image;
 }
 
-// Pixels of `image` outside `own` that differ from `face`.
+// Pixels of `image` outside `own` that differ from `face`, line by line.
 int drawnOutside(const QImage &image, const QImage &face, const QRect &own)
 {
-    int outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    const auto differing = [&](int y, int from, int to) {
         const auto *a = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         const auto *b = reinterpret_cast<const QRgb *>(face.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            outside += a[x] != b[x] && !own.contains(x, y);
+        if (from >= to || std::equal(a + from, a + to, b + from))
+            return 0;
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            n += a[x] != b[x];
+        return n;
+    };
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        if (y < own.top() || y > own.bottom())
+            outside += differing(y, 0, image.width());
+        else
+            outside += differing(y, 0, own.left()) + differing(y, own.right() + 1, image.width());
     }
     return outside;
 }
@@ -78,20 +91,26 @@ private slots:
         QVERIFY(style);
         dial->setStyle(style.get());
         const int value = dial->value();
+        // A style whose knob the dial does not know has it repaint whole:
+        // there is nothing outside to check.
+        if (dial->knobRect(dial->minimum()) == dial->rect()) {
+            for (int position = dial->minimum(); position <= dial->maximum(); ++position)
+                QCOMPARE(dial->movedArea(position, dial->minimum()), dial->rect());
+            dial->setStyle(nullptr);
+            return;
+        }
 
         // The face: a drawing of the dial at its minimum, and where its knob
         // is there, the drawing of a position whose knob lies elsewhere.
         const int first = dial->minimum(), opposite = (dial->minimum() + dial->maximum()) / 2;
         const QRect firstKnob = dial->knobRect(first);
         QImage face = drawn(dial, first, ratio);
-        if (firstKnob != dial->rect()) {
-            QVERIFY(!firstKnob.intersects(dial->knobRect(opposite)));
-            const QImage there = drawn(dial, opposite, ratio);
-            const QRect r = scaled(firstKnob, ratio);
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::copy_n(reinterpret_cast<const QRgb *>(there.constScanLine(y)) + r.left(),
-                            r.width(), reinterpret_cast<QRgb *>(face.scanLine(y)) + r.left());
-        }
+        QVERIFY(!firstKnob.intersects(dial->knobRect(opposite)));
+        const QImage there = drawn(dial, opposite, ratio);
+        const QRect r = scaled(firstKnob, ratio);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb *>(there.constScanLine(y)) + r.left(),
+                        r.width(), reinterpret_cast<QRgb *>(face.scanLine(y)) + r.left());
         for (int position = dial->minimum(); position <= dial->maximum(); ++position) {
             const int outside = drawnOutside(drawn(dial, position, ratio), face,
                                              scaled(dial->knobRect(position), ratio));
