@@ -15,6 +15,7 @@
 
 #include "app/dashboard.h"
 #include "painting/frame_limiter.h"
+#include "painting/kept_pixels.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
 
@@ -159,6 +160,7 @@ int main(int argc, char *argv[])
     if (warm)
         playRecording(samples, form, *limiter);
     const int frames = replayRecording(samples, form, *limiter);
-    std::printf("replay values=%d frames=%d\n", int(samples.size()), frames);
+    std::printf("replay values=%d frames=%d kept_kb=%lld\n", int(samples.size()), frames,
+                KeptPixels::bytesKept() / 1024);
     return 0;
 }

@@ -1,13 +1,71 @@
 #include "painting/digit_readout.h"
 
-#include "painting/painted_pixels.h"
-#include "painting/readout_digits.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <tuple>
+#include <charconv>
+
+namespace {
+// Where QLCDNumber lays its digits out (Qt 5.15's QLCDNumberPrivate::drawString):
+// the segment length is the smaller of what the width and the height allow,
+// and each digit is followed by the space of one (or, with the small decimal
+// point, two) segment widths, where its decimal point goes.
+struct Layout
+{
+    int segment;
+    int advance;
+    int left;
+    int top;
+};
+
+Layout layout(const QLCDNumber *readout)
+{
+    const int digits = readout->digitCount();
+    const int space = readout->smallDecimalPoint() ? 2 : 1;
+    const int segment =
+        qMin(readout->width() * 5 / (digits * (5 + space) + space), readout->height() * 5 / 12);
+    const int advance = segment * (5 + space) / 5;
+    return {segment, advance, (readout->width() - digits * advance + segment / 5) / 2,
+            (readout->height() - segment * 2) / 2};
+}
+
+// The area digit `index` alone draws in: its segments, a segment length wide
+// from its slot's left edge, and a pixel around them for antialiasing.
+QRect digitInk(const Layout &l, int index)
+{
+    const int left = l.left + l.advance * index - 1;
+    return QRect(left, l.top - 1, qMin(l.segment + 2, l.advance), l.segment * 2 + 3);
+}
+} // namespace
+
+std::string digitsShown(const QLCDNumber *readout, double value)
+{
+    if (readout->mode() != QLCDNumber::Dec || value != qint64(value))
+        return {};
+    // Worked out on the stack: this runs for every value.
+    char text[24];
+    const char *end = std::to_chars(text, text + sizeof text, qint64(value)).ptr;
+    const int length = int(end - text);
+    if (length > readout->digitCount())
+        return {};
+    return std::string(readout->digitCount() - length, ' ').append(text, size_t(length));
+}
+
+int tileCount(const QLCDNumber *readout)
+{
+    return 2 * readout->digitCount() - 1;
+}
+
+QRect tileArea(const QLCDNumber *readout, int tile)
+{
+    const Layout l = layout(readout);
+    const QRect ink = digitInk(l, tile / 2);
+    if (tile % 2 == 0)
+        return ink;
+    return QRect(QPoint(ink.right() + 1, ink.top()),
+                 digitInk(l, tile / 2 + 1).bottomLeft() - QPoint(1, 0));
+}
 
 namespace {
 // What a tile shows: its digit's character, or between two digits always the
@@ -16,42 +74,58 @@ char tileShows(const std::string &digits, int tile)
 {
     return tile % 2 == 0 ? digits[size_t(tile / 2)] : ' ';
 }
+
+// A tile showing a character, as one part of what the readout keeps.
+int part(int tile, char shows)
+{
+    return tile << 8 | uchar(shows);
+}
 } // namespace
 
 DigitReadout::DigitReadout(QWidget *parent) : QLCDNumber(parent) {}
 
-bool DigitReadout::Look::operator==(const Look &o) const
+void DigitReadout::displayChangedDigits(int value)
 {
-    return std::tie(size, digitCount, segmentStyle, smallDecimalPoint, palette, colorGroup,
-                    style) == std::tie(o.size, o.digitCount, o.segmentStyle, o.smallDecimalPoint,
-                                       o.palette, o.colorGroup, o.style);
-}
-
-DigitReadout::Look DigitReadout::look() const
-{
-    return {size(),
-            digitCount(),
-            segmentStyle(),
-            smallDecimalPoint(),
-            palette().cacheKey(),
-            palette().currentColorGroup(),
-            style()};
-}
-
-void DigitReadout::checkLook()
-{
-    if (const Look now = look(); !(now == keptLook_)) {
-        kept_.clear();
-        keptLook_ = now;
+    const std::string before = digitsShown(this, this->value());
+    const std::string after = digitsShown(this, value);
+    if (before.empty() || after.empty() || !updatesEnabled() || !kept_.lookKnown()) {
+        display(value);
+        return;
     }
+    // display() asks for the whole readout to be repainted; with updates
+    // blocked for the call that request comes to nothing, and the digits
+    // that changed are asked for instead. Nothing else happens to the
+    // readout in between, and it has no children that the block would reach.
+    setAttribute(Qt::WA_UpdatesDisabled);
+    display(value);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    QRect changed;
+    for (size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i])
+            changed |= tileArea(this, 2 * int(i));
+    repaintWithNextFrame(this, changed);
 }
 
-qint64 DigitReadout::keptBytes() const
+void DigitReadout::changeEvent(QEvent *event)
 {
-    qint64 bytes = 0;
-    for (const QImage &digit : kept_)
-        bytes += digit.sizeInBytes();
-    return bytes;
+    if (event->type() == QEvent::StyleChange)
+        ++styleGeneration_;
+    QLCDNumber::changeEvent(event);
+}
+
+bool DigitReadout::event(QEvent *event)
+{
+    // The change events reach changeEvent() from here; activation and
+    // screens reach a child widget only here.
+    if (changesLook(event))
+        kept_.forgetLook();
+    return QLCDNumber::event(event);
+}
+
+void DigitReadout::resizeEvent(QResizeEvent *event)
+{
+    kept_.forgetLook();
+    QLCDNumber::resizeEvent(event);
 }
 
 std::string DigitReadout::digitsNow() const
@@ -67,10 +141,8 @@ DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::st
         return shown;
     for (int tile = 0; tile < tileCount(this); ++tile) {
         const QRect area = tileArea(this, tile);
-        if (area.intersects(bounds)) {
-            const auto kept = kept_.constFind({tile, tileShows(digits, tile)});
-            shown.append({area, kept == kept_.cend() ? nullptr : &*kept});
-        }
+        if (area.intersects(bounds))
+            shown.append({area, kept_.find(part(tile, tileShows(digits, tile)))});
     }
     return shown;
 }
@@ -82,15 +154,13 @@ bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown) const
            QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds);
 }
 
-bool DigitReadout::paintsWholly(const QRect &area)
+bool DigitReadout::paintsWholly(const QRect &area) const
 {
-    checkLook();
     return putsBack(area, shownWithin(area, digitsNow()));
 }
 
 void DigitReadout::paintEvent(QPaintEvent *event)
 {
-    checkLook();
     const QRegion &region = event->region();
     const QRect bounds = region.boundingRect();
     const std::string digits = digitsNow();
@@ -102,19 +172,33 @@ void DigitReadout::paintEvent(QPaintEvent *event)
         return;
     }
     QLCDNumber::paintEvent(event);
+    keep(region, digits);
+}
 
+void DigitReadout::keep(const QRegion &region, const std::string &digits)
+{
+    // Pixels of one ratio are never put back at another: at a ratio other
+    // than 1 nothing is kept, and every repaint is drawn whole.
+    if (devicePixelRatioF() != 1) {
+        kept_.forgetLook();
+        return;
+    }
+    const QRect bounds = region.boundingRect();
     const QImage painted = digits.empty() ? QImage() : paintedPixels(this, bounds);
     if (painted.isNull())
         return;
+    kept_.setLook(lookName(this, styleGeneration_,
+                           {digitCount(), segmentStyle(), smallDecimalPoint(), frameWidth()}));
     for (int tile = 0; tile < tileCount(this); ++tile) {
         const QRect area = tileArea(this, tile);
         if (area.isEmpty() || !QRegion(area).subtracted(region).isEmpty())
             continue;
         const QImage pixels = painted.copy(area.translated(-bounds.topLeft()));
-        const QPair<int, char> key(tile, tileShows(digits, tile));
-        const auto kept = kept_.constFind(key);
-        if (kept != kept_.cend() && *kept != pixels)
-            kept_.clear();
-        kept_.insert(key, pixels);
+        const int key = part(tile, tileShows(digits, tile));
+        // What lies beneath the readout is in its pixels, and can change with
+        // no event the readout hears of.
+        if (const QImage *kept = kept_.find(key); kept && *kept != pixels)
+            kept_.dropLook();
+        kept_.keep(key, pixels);
     }
 }

@@ -1,23 +1,24 @@
 #pragma once
 
 #include "painting/frame_limiter.h"
+#include "painting/kept_pixels.h"
 
-#include <QHash>
-#include <QImage>
 #include <QLCDNumber>
-#include <QPalette>
+#include <QRect>
 #include <QVarLengthArray>
 
 #include <string>
 #include <utility>
 
-// A QLCDNumber that puts repaints within its digits back from pixels kept
-// from its earlier paints, one image for each digit position and character
-// (and one for each space between two digits), instead of stroking every
-// segment of every digit again. Every other repaint,
-// a whole one included, is drawn by QLCDNumber; what it paints is kept, and
-// anything kept that it contradicts is dropped. Only whole numbers shown in
-// decimal are kept (see digitsShown()).
+// A QLCDNumber that repaints only the digits a new reading changes
+// (displayChangedDigits()) and puts repaints within its digits back from
+// pixels kept from its earlier paints, one image for each digit position and
+// character (and one for each space between two digits), in the store all
+// gauges share (KeptPixels), instead of stroking every segment of every digit
+// again. Every other repaint, a whole one included, is drawn by QLCDNumber,
+// names the look it was drawn with, and is kept; anything kept that it
+// contradicts is dropped. Only whole numbers shown in decimal are kept (see
+// digitsShown()).
 //
 // Those repaints are wholly the readout's own pixels, so it paints them as an
 // opaque widget (OpaqueRepaints): Qt paints nothing beneath them.
@@ -29,30 +30,25 @@ class DigitReadout : public QLCDNumber, public OpaqueRepaints
 public:
     explicit DigitReadout(QWidget *parent = nullptr);
 
-    bool paintsWholly(const QRect &area) override;
-    // The memory its kept pixels take: bounded, but it grows as digits are
-    // first shown, which a leak check must tell from a leak.
-    qint64 keptBytes() const;
+    // Shows `value` exactly as display(int) does, and asks for a repaint of
+    // only the digits whose text changed (from the first of them to the
+    // last: in a count up or down they are the last few), each digit's own
+    // area without the space after it. QLCDNumber itself repaints all of its
+    // rectangle for a new value and, unlike a slider with its sliderChange(),
+    // offers no function to reimplement to say otherwise. Where the digits
+    // cannot be worked out (another mode, a value that overflows the digits)
+    // or the look is not known yet, display(int) repaints as it does.
+    void displayChangedDigits(int value);
+
+    bool paintsWholly(const QRect &area) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // What the kept digits were drawn with.
-    struct Look
-    {
-        QSize size;
-        int digitCount = 0;
-        SegmentStyle segmentStyle = Outline;
-        bool smallDecimalPoint = false;
-        qint64 palette = 0;
-        QPalette::ColorGroup colorGroup = QPalette::Active;
-        const QStyle *style = nullptr;
-        bool operator==(const Look &other) const;
-    };
-    Look look() const;
-    // Drops what was kept if the look has changed since.
-    void checkLook();
     // The tiles (see tileArea()) shown within `bounds`: each one's area and
     // its kept pixels (or none).
     using Shown = QVarLengthArray<std::pair<QRect, const QImage *>, 16>;
@@ -61,8 +57,23 @@ private:
     // the whole readout, every digit there kept.
     bool putsBack(const QRect &bounds, const Shown &shown) const;
     std::string digitsNow() const;
+    // Keeps the tiles QLCDNumber has just painted whole within `region`.
+    void keep(const QRegion &region, const std::string &digits);
 
-    Look keptLook_;
-    // By tile and what it shows.
-    QHash<QPair<int, char>, QImage> kept_;
+    int styleGeneration_ = 0;
+    KeptPixels kept_;
 };
+
+// The digits display(int) shows for `value`: right aligned, blanks before.
+// Empty where that is not what the readout shows (another mode, a value that
+// overflows the digits, a fraction).
+std::string digitsShown(const QLCDNumber *readout, double value);
+
+// The readout's digits, cut into tiles left to right, where QLCDNumber lays
+// them out: each digit's own area, where it alone draws, and between two
+// digits the space they leave, where a decimal point would go and
+// display(int) draws nothing. Side by side they cover the digits from the
+// first one's left edge to the last one's right; the space after the last
+// digit is not in them. Tile 2i is digit i's.
+int tileCount(const QLCDNumber *readout);
+QRect tileArea(const QLCDNumber *readout, int tile);

@@ -53,12 +53,23 @@ FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
     }
     connect(&timer_, &NanosecondTimer::due, this, &FrameLimiter::paintFrame);
     window->installEventFilter(this);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (auto *gauge = dynamic_cast<OpaqueRepaints *>(widget))
+            gauge->limiter_ = this;
+}
+
+void OpaqueRepaints::repaintWithNextFrame(QWidget *self, const QRect &area)
+{
+    if (limiter_)
+        limiter_->repaintWithNextFrame(self, area);
+    else
+        self->update(area);
 }
 
 FrameLimiter *FrameLimiter::of(const QWidget *window)
 {
-    // Asked for every value: the limiter, made once the form is set up, is
-    // found from the end of the window's children.
+    // The limiter, made once the form is set up, is found from the end of
+    // the window's children.
     const QObjectList &children = window->children();
     for (auto child = children.crbegin(); child != children.crend(); ++child)
         if (auto *limiter = qobject_cast<FrameLimiter *>(*child))

@@ -27,6 +27,8 @@ void limitRepaintsToFrameRate(QWidget *window);
 // is update().
 void repaintWithNextFrame(QWidget *widget, const QRect &area);
 
+class FrameLimiter;
+
 // A widget that paints some repaints wholly itself, every pixel of them
 // opaque (a gauge putting back pixels it kept). Beneath those, Qt need paint
 // neither the window's background nor the widget's parents: the frame
@@ -36,10 +38,17 @@ class OpaqueRepaints
 public:
     // True if a repaint of `area` now, or of any part of it, paints every
     // pixel of it.
-    virtual bool paintsWholly(const QRect &area) = 0;
+    virtual bool paintsWholly(const QRect &area) const = 0;
 
 protected:
     ~OpaqueRepaints() = default;
+    // repaintWithNextFrame() for the gauge `self`, through the limiter its
+    // window's limiter made known to it once, when it was made.
+    void repaintWithNextFrame(QWidget *self, const QRect &area);
+
+private:
+    friend class FrameLimiter;
+    QPointer<FrameLimiter> limiter_;
 };
 
 // Holds a top-level window's repaints to the screen's frame rate. Values may
@@ -65,7 +74,8 @@ public:
 
     explicit FrameLimiter(QWidget *window);
 
-    // The limiter of this top-level window, or none.
+    // The limiter of this top-level window, or none. It walks the window's
+    // children: the gauges are told their limiter once, when it is made.
     static FrameLimiter *of(const QWidget *window);
     // See repaintWithNextFrame().
     void repaintWithNextFrame(QWidget *widget, const QRect &area);

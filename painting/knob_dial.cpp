@@ -1,23 +1,13 @@
 #include "painting/knob_dial.h"
 
-#include "painting/frame_limiter.h"
-#include "painting/painted_pixels.h"
-
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QtMath>
 
-#include <tuple>
-#include <utility>
-
 namespace {
-// The most knob positions a dial keeps, some 5 kB each: every position of
-// the dashboard's dials (1,000 at most), and a bound on a dial with many
-// more, whose other positions are drawn each time.
-constexpr int kKeptKnobs = 1024;
-
 // True if the dial is drawn by Qt's Fusion style. A style sheet wraps the
 // style in use; the dashboard's sheets only set a colour, which the knob's
 // drawing does not read.
@@ -28,6 +18,7 @@ bool drawnByFusion(const QWidget *dial)
         style = QApplication::style();
     return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
 }
+
 } // namespace
 
 // Where Fusion draws the knob on `path`, in the dial's own coordinates.
@@ -63,111 +54,110 @@ QRect KnobDial::knobArea(const KnobPath &path)
     return area.toAlignedRect() & path.rect;
 }
 
-namespace {
+KnobDial::KnobDial(QWidget *parent)
+    : QDial(parent), fusion_(drawnByFusion(this)), knobPosition_(sliderPosition()),
+      knob_(knobArea(pathAt(knobPosition_)))
+{}
 
-// True if the style draws the dials `a` and `b` describe alike, but for
-// their positions.
-bool sameLook(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
+KnobDial::KnobPath KnobDial::pathAt(int position) const
 {
-    const auto look = [](const QStyleOptionSlider &o) {
-        // Hovering repaints nothing: QDial does not ask for hover events.
-        const int state = o.state & ~QStyle::State_MouseOver;
-        return std::make_tuple(o.rect, state, o.direction, o.palette.cacheKey(),
-                               o.palette.currentColorGroup(), o.minimum, o.maximum, o.upsideDown,
-                               o.dialWrapping, o.notchTarget, o.tickInterval, o.pageStep,
-                               o.singleStep, int(o.subControls), int(o.activeSubControls));
-    };
-    return look(a) == look(b);
+    // The style option's own fields for the knob's path, as
+    // QDial::initStyleOption() fills them: building the whole option for
+    // every value would cost more than the rest of this.
+    return {rect(), minimum(), maximum(), !invertedAppearance(), wrapping(), position};
 }
-} // namespace
 
-KnobDial::KnobDial(QWidget *parent) : QDial(parent), knobPosition_(sliderPosition()) {}
-
-bool KnobDial::fusion()
+QRect KnobDial::knobRect(int position) const
 {
-    // Kept pixels belong to the style that drew them.
-    if (style() != styleChecked_ || QApplication::style() != appStyleChecked_) {
-        styleChecked_ = style();
-        appStyleChecked_ = QApplication::style();
-        fusion_ = drawnByFusion(this);
-        dropKept();
-    }
-    return fusion_;
+    return fusion_ ? knobArea(pathAt(position)) : rect();
+}
+
+QRect KnobDial::movedArea(int from, int to) const
+{
+    return fusion_ ? knobArea(pathAt(from)) | knobArea(pathAt(to)) : rect();
 }
 
 void KnobDial::sliderChange(SliderChange change)
 {
-    const int shown = knobPosition_;
     knobPosition_ = sliderPosition();
+    const QRect before = knob_;
+    knob_ = knobArea(pathAt(knobPosition_));
     // With tracking off, a drag moves the knob without a change; Qt repaints
-    // the whole dial for each step and so must we for the value.
-    if (change != SliderValueChange || !hasTracking() || !fusion()) {
+    // the whole dial for each step and so must we for the value. A look not
+    // known is learnt from a whole repaint.
+    if (change != SliderValueChange || !hasTracking() || !fusion_ || !kept_.lookKnown()) {
         QDial::sliderChange(change);
         return;
     }
-    // The style option's own fields for the knob's path, as
-    // QDial::initStyleOption() fills them: building the whole option for
-    // every value would cost more than the rest of this.
-    KnobPath path{rect(), minimum(), maximum(), !invertedAppearance(), wrapping(), shown};
-    const QRect before = knobAt(path);
-    path.position = knobPosition_;
-    const QRect area = before | knobAt(path);
+    const QRect area = before | knob_;
     knobRepaint_ |= area;
     repaintWithNextFrame(this, area);
 }
 
-QRect KnobDial::lookNow(QStyleOptionSlider *option)
+void KnobDial::changeEvent(QEvent *event)
 {
-    initStyleOption(option);
-    if (!sameLook(*option, keptLook_)) {
-        dropKept();
-        keptLook_ = *option;
+    if (event->type() == QEvent::StyleChange) {
+        ++styleGeneration_;
+        fusion_ = drawnByFusion(this);
     }
-    return knobAt({option->rect, option->minimum, option->maximum, option->upsideDown,
-                   option->dialWrapping, option->sliderPosition});
+    QDial::changeEvent(event);
 }
 
-const QImage *KnobDial::keptFor(const QRect &bounds, int position, const QRect &knob) const
+bool KnobDial::event(QEvent *event)
 {
-    const auto kept = knobs_.constFind(position);
-    if (kept == knobs_.cend() || bounds == rect() || !knobRepaint_.contains(bounds) ||
-        !faceKnownAround(bounds, knob))
+    // The change events reach changeEvent() from here; activation and
+    // screens reach a child widget only here.
+    if (changesLook(event))
+        lookChanged();
+    return QDial::event(event);
+}
+
+void KnobDial::resizeEvent(QResizeEvent *event)
+{
+    knob_ = knobArea(pathAt(knobPosition_));
+    lookChanged();
+    QDial::resizeEvent(event);
+}
+
+void KnobDial::lookChanged()
+{
+    kept_.forgetLook();
+    knobRepaint_ = QRect();
+}
+
+const QImage *KnobDial::keptFor(const QRect &bounds) const
+{
+    if (!fusion_ || bounds == rect() || !knobRepaint_.contains(bounds) ||
+        knobPosition_ != sliderPosition() || !faceKnownAround(bounds, knob_))
         return nullptr;
-    return &*kept;
+    return kept_.find(knobPosition_);
 }
 
-bool KnobDial::paintsWholly(const QRect &area)
+bool KnobDial::paintsWholly(const QRect &area) const
 {
-    if (!fusion())
-        return false;
-    QStyleOptionSlider option;
-    const QRect knob = lookNow(&option);
-    return keptFor(area, option.sliderPosition, knob) != nullptr;
+    return keptFor(area) != nullptr;
 }
 
 void KnobDial::paintEvent(QPaintEvent *event)
 {
-    if (!fusion()) {
-        knobRepaint_ = QRect();
-        QDial::paintEvent(event);
-        return;
-    }
-    QStyleOptionSlider option;
-    const QRect knob = lookNow(&option);
     const QRegion &region = event->region();
     const QRect bounds = region.boundingRect();
-    const QImage *kept = keptFor(bounds, option.sliderPosition, knob);
+    const QImage *kept = keptFor(bounds);
     knobRepaint_ = QRect();
     // The face goes back across the repaint (what is under the knob there is
     // not known, and does not need to be), then the knob's area over it.
     if (kept) {
         QPainter painter(this);
         putBack(painter, QPoint(), face_, bounds);
-        putBack(painter, knob.topLeft(), *kept, bounds & knob);
+        putBack(painter, knob_.topLeft(), *kept, bounds & knob_);
         return;
     }
     QDial::paintEvent(event);
-    keep(region, option, knob);
+    if (fusion_) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        keep(region, option);
+    }
 }
 
 bool KnobDial::faceKnownAround(const QRect &area, const QRect &knob) const
@@ -178,57 +168,48 @@ bool KnobDial::faceKnownAround(const QRect &area, const QRect &knob) const
            faceUnknown_.intersected(area).subtracted(knob).isEmpty();
 }
 
-QRect KnobDial::knobAt(const KnobPath &path)
+// Keeps what the style has just painted over `region`, under the look it was
+// drawn with: the face outside the knob, and the knob's area if all of it
+// was painted.
+void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option)
 {
-    if (!(path == lastKnobPath_)) {
-        lastKnobPath_ = path;
-        lastKnob_ = knobArea(path);
+    // Pixels of one ratio are never put back at another: at a ratio other
+    // than 1 nothing is kept, and every repaint is drawn whole.
+    if (devicePixelRatioF() != 1) {
+        kept_.forgetLook();
+        return;
     }
-    return lastKnob_;
-}
-
-bool KnobDial::KnobPath::operator==(const KnobPath &o) const
-{
-    return std::tie(rect, minimum, maximum, upsideDown, wrapping, position) ==
-           std::tie(o.rect, o.minimum, o.maximum, o.upsideDown, o.wrapping, o.position);
-}
-
-// Keeps what the style has just painted over `region`: the face outside the
-// knob, and the knob's area if all of it was painted.
-void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option, const QRect &knob)
-{
     const QRect bounds = region.boundingRect();
     const QImage painted = paintedPixels(this, bounds);
     if (painted.isNull())
         return;
-    if (face_.size() != size() || face_.format() != painted.format()) {
-        dropKept();
+    // What the style reads from the option beyond what every gauge's look
+    // names, and the position.
+    const QByteArray look = lookName(
+        this, styleGeneration_,
+        {option.state & ~QStyle::State_MouseOver, option.minimum, option.maximum, option.upsideDown,
+         option.dialWrapping, qRound64(option.notchTarget * 1000), option.tickInterval,
+         option.pageStep, option.singleStep, option.subControls, option.activeSubControls});
+    if (kept_.setLook(look) || face_.size() != size() || face_.format() != painted.format()) {
         face_ = QImage(size(), painted.format());
+        faceUnknown_ = rect();
     }
+    const QRect knob = knobArea({option.rect, option.minimum, option.maximum, option.upsideDown,
+                                 option.dialWrapping, option.sliderPosition});
     const QRegion face = region.subtracted(knob);
-    const auto kept = knobs_.constFind(option.sliderPosition);
     const bool knobPainted = QRegion(knob).subtracted(region).isEmpty();
     const QImage knobPixels =
         knobPainted ? painted.copy(knob.translated(-bounds.topLeft())) : QImage();
+    const QImage *kept = knobPainted ? kept_.find(option.sliderPosition) : nullptr;
+    // What lies beneath the dial is in its pixels, and can change with no
+    // event the dial hears of.
     if (!samePixels(face_, painted, bounds.topLeft(), face.subtracted(faceUnknown_)) ||
-        (knobPainted && kept != knobs_.cend() && *kept != knobPixels))
-        dropKept();
+        (kept && *kept != knobPixels)) {
+        kept_.dropLook();
+        faceUnknown_ = rect();
+    }
     keepPixels(face_, painted, bounds.topLeft(), face);
     faceUnknown_ -= face;
-    if (knobPainted && (knobs_.size() < kKeptKnobs || knobs_.contains(option.sliderPosition)))
-        knobs_.insert(option.sliderPosition, knobPixels);
-}
-
-qint64 KnobDial::keptBytes() const
-{
-    qint64 bytes = face_.sizeInBytes();
-    for (const QImage &knob : knobs_)
-        bytes += knob.sizeInBytes();
-    return bytes;
-}
-
-void KnobDial::dropKept()
-{
-    faceUnknown_ = rect();
-    knobs_.clear();
+    if (knobPainted)
+        kept_.keep(option.sliderPosition, knobPixels);
 }

@@ -1,26 +1,28 @@
 #pragma once
 
 #include "painting/frame_limiter.h"
+#include "painting/kept_pixels.h"
 
 #include <QDial>
-#include <QHash>
 #include <QImage>
 #include <QRegion>
-#include <QStyleOptionSlider>
+
+class QStyleOptionSlider;
 
 // A QDial that, when its value changes, asks for a repaint of only the area
-// its knob covered before and covers now (the rectangle around both), where it knows how the style
-// in use draws the knob (Fusion); any other style, and every other change (range, size, palette,
-// focus, a drag with tracking off), repaints the whole dial as QDial does. Qt documents
-// sliderChange() as the function to reimplement for this.
+// its knob covered before and covers now (the rectangle around both), where
+// it knows how the style in use draws the knob (Fusion); any other style, and
+// every other change (range, size, palette, focus, a drag with tracking off),
+// repaints the whole dial as QDial does. Qt documents sliderChange() as the
+// function to reimplement for this.
 //
 // Those knob-area repaints are put back from pixels kept from the dial's
-// earlier paints: the face (all but the knob) and, for each position, the
-// knob's area. Drawing the knob (a gradient and two antialiased circles) is
-// what costs on a Pi; a position painted once is put back from then on. Every other
-// repaint, a whole one included, is drawn by the style as QDial draws it;
-// what it paints is kept, and anything kept that it contradicts (another
-// look, or what lies beneath the dial) is dropped.
+// earlier paints: its face (all but the knob), and each position's knob
+// area in the store all gauges share (KeptPixels). Drawing the knob (a
+// gradient and two antialiased circles) is what costs on a Pi. Every other
+// repaint, a whole one included, is drawn by the style as QDial draws it,
+// names the look it was drawn with, and is kept; anything kept that it
+// contradicts (what lies beneath the dial) is dropped.
 //
 // Those repaints are wholly the dial's own pixels, so it paints them as an
 // opaque widget (OpaqueRepaints): Qt paints nothing beneath them.
@@ -32,14 +34,22 @@ class KnobDial : public QDial, public OpaqueRepaints
 public:
     explicit KnobDial(QWidget *parent = nullptr);
 
-    bool paintsWholly(const QRect &area) override;
-    // The memory its kept pixels take: bounded, but it grows as positions
-    // are first shown, which a leak check must tell from a leak.
-    qint64 keptBytes() const;
+    bool paintsWholly(const QRect &area) const override;
+    // What the dial asks to be repainted when its knob moves from position
+    // `from` to `to`: the whole dial, but under Fusion the rectangle around
+    // knobRect() at both.
+    QRect movedArea(int from, int to) const;
+    // Where the style draws the knob at `position`, as the dial keeps it:
+    // all its drawing at that position but the face. The whole dial where
+    // the style is not Fusion.
+    QRect knobRect(int position) const;
 
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Where the knob goes: the style option's fields that place it.
@@ -51,42 +61,32 @@ private:
         bool upsideDown = false;
         bool wrapping = false;
         int position = 0;
-        bool operator==(const KnobPath &other) const;
     };
     static QRect knobArea(const KnobPath &path);
-    // knobArea(), remembered for the last path asked: each value asks for
-    // the one before it again.
-    QRect knobAt(const KnobPath &path);
-    // True if the dial is drawn by Fusion, worked out again (and anything
-    // kept dropped) only when a style changes.
-    bool fusion();
-    // Fills `option` as QDial paints with it, drops what was kept if the
-    // look has changed since, and returns the knob's area.
-    QRect lookNow(QStyleOptionSlider *option);
-    // The knob's kept pixels if a repaint within `bounds` is put back:
-    // one the dial asked for when its value moved, never the whole dial,
-    // with the knob kept at `position` and the face known around it.
-    const QImage *keptFor(const QRect &bounds, int position, const QRect &knob) const;
+    KnobPath pathAt(int position) const;
+    // The look changed, or may have: until the style draws it whole again,
+    // nothing kept is put back.
+    void lookChanged();
+    // The knob's kept pixels if a repaint within `bounds` is put back: one
+    // the dial asked for when its value moved, never the whole dial, with
+    // the face known around the knob.
+    const QImage *keptFor(const QRect &bounds) const;
     // True if the face is kept over all of `area` but the knob's area.
     bool faceKnownAround(const QRect &area, const QRect &knob) const;
-    void keep(const QRegion &painted, const QStyleOptionSlider &option, const QRect &knob);
-    void dropKept();
+    void keep(const QRegion &painted, const QStyleOptionSlider &option);
 
-    const QStyle *styleChecked_ = nullptr;
-    const QStyle *appStyleChecked_ = nullptr;
     bool fusion_ = false;
+    int styleGeneration_ = 0;
 
     // The slider position at the last change: what the screen shows, or will
-    // show once the repaint already asked for is done.
+    // show once the repaint already asked for is done, and its knob's area.
     int knobPosition_;
+    QRect knob_;
     // The knob areas asked for since the last paint.
     QRect knobRepaint_;
-    KnobPath lastKnobPath_;
-    QRect lastKnob_;
 
-    // What the kept pixels were drawn with, but the position.
-    QStyleOptionSlider keptLook_;
+    KeptPixels kept_;
+    // The face under the current look, and where it is not known.
     QImage face_;
     QRegion faceUnknown_;
-    QHash<int, QImage> knobs_;
 };

@@ -9,21 +9,6 @@
 #include <climits>
 #include <cstdio>
 
-namespace {
-// A pixel counts as different when a channel is off by more than this: the
-// board's Qt and this one draw the same shapes, antialiased a shade apart.
-constexpr int kChannelSlack = 40;
-
-bool failed = false;
-
-void check(bool ok, const QString &what)
-{
-    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", qPrintable(what));
-    std::fflush(stdout);
-    failed = failed || !ok;
-}
-
-// Pixels of the screenshot's region that differ from the reference image.
 int offPixels(const QImage &screen, const QRect &area, const QImage &reference)
 {
     int off = 0;
@@ -36,6 +21,16 @@ int offPixels(const QImage &screen, const QRect &area, const QImage &reference)
         }
     }
     return off;
+}
+
+namespace {
+bool failed = false;
+
+void check(bool ok, const QString &what)
+{
+    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", qPrintable(what));
+    std::fflush(stdout);
+    failed = failed || !ok;
 }
 
 struct Match
@@ -164,7 +159,8 @@ Reading read(Reference &ref, const QString &file)
     const std::pair<const char *, Match *> gauges[] = {
         {"lcdNumber", &r.readout}, {"dial", &r.dial}, {"dial_2", &r.dial2}, {"dial_3", &r.dial3}};
     // A gauge is drawn by the same code in the same style: it must match
-    // exactly, or something of an earlier frame is left on the screen.
+    // within kChannelSlack, or something of an earlier frame is left on the
+    // screen.
     for (const auto &[name, m] : gauges) {
         if (m->off > 0)
             r.faults << QString("%1: the screen is not the drawing of %2 (%3 pixels off)")

@@ -14,6 +14,22 @@
 // The board's screen.
 constexpr QSize kScreen(1280, 400);
 
+// A pixel of a screenshot counts as off the host's drawing when a channel
+// differs by more than this. The board's Qt (armhf, no NEON) and the host's
+// (x86-64, SSE2) blend antialiased edges in different code and round a level
+// or few apart: in each of seven real runs' screenshots (docs/pi-screen.png
+// and the six of a scripts/test-board run), whatever the values shown, 11
+// pixels of dial_3 differ, by up to 3 levels; nothing of the other gauges,
+// the buttons or their labels differs at all, so 3 is all it takes.
+// The faintest stale drawing, a knob's shadow (black at alpha 25)
+// left from an earlier frame, darkens a face by some 18 levels
+// (tst_screen_matcher).
+constexpr int kChannelSlack = 3;
+
+// Pixels of `screen` over `area` that are off `reference`, a drawing of
+// that area.
+int offPixels(const QImage &screen, const QRect &area, const QImage &reference);
+
 // The dashboard's form with the sensors stopped, so that only the values
 // set here are drawn. The drive loop runs no event loop, so SIGINT and
 // SIGTERM keep ending this program.

@@ -4,7 +4,9 @@
 // what the gauges put back from pixels kept from earlier paints must be what
 // the style would draw now. A full repaint is drawn afresh by the style. Run
 // once with the dashboard's own style and once per other style named on the
-// command line (-style windows), as a user would choose it.
+// command line (-style windows), as a user would choose it, and once at a
+// device pixel ratio of 2 (QT_SCALE_FACTOR=2), where nothing is kept and
+// every repaint is drawn whole.
 
 #include "app/dashboard.h"
 #include "support/test_dashboard.h"
@@ -22,8 +24,26 @@
 Q_DECLARE_METATYPE(QVector<int>)
 
 namespace {
-// Long enough for the frame limiter to paint the frame a value asked for.
-constexpr int kFrameWaitMs = 40;
+// How long a repaint may take to land: some frames of a loaded machine. The
+// checks wait for the paint events they expect, not for a time; this only
+// bounds a wait for one that never comes.
+constexpr int kPaintTimeoutMs = 5000;
+
+// How many paint events each widget it watches has had.
+class PaintCount : public QObject
+{
+public:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !grabbing)
+            ++count[watched];
+        return false;
+    }
+    QHash<QObject *, int> count;
+    // A grab paints the widgets into an image of its own, not the screen.
+    bool grabbing = false;
+};
 
 // The size of the area each paint of a widget covered, and all it covered.
 class PaintedArea : public QObject
@@ -71,37 +91,95 @@ private:
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
+    // What each gauge shows.
+    QVector<int> shown() const
+    {
+        const Ui_MainWindow &f = d_.form;
+        return {f.dial->value(), f.dial_2->value(), f.dial_3->value(), readoutShows_};
+    }
+    QVector<QWidget *> gauges() const
+    {
+        const Ui_MainWindow &f = d_.form;
+        return {f.dial, f.dial_2, f.dial_3, f.lcdNumber};
+    }
+    // Applies a sensor's value; each gauge it changes must paint again.
     void apply(int sensor, int value)
     {
+        const QVector<int> before = shown();
+        const QHash<QObject *, int> counted = paints_.count;
         const QString text = QString::number(value);
-        if (sensor == 1)
+        if (sensor == 1) {
             d_.form.SpeedSensor1(text);
-        else
+        } else {
             d_.form.speedsensor2(text);
+            // A value that overflows the digits leaves them as they were.
+            if (text.size() <= d_.form.lcdNumber->digitCount())
+                readoutShows_ = value;
+        }
+        const QVector<int> after = shown();
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                awaited_[gauges()[i]] = counted.value(gauges()[i]);
     }
-    // Pixels that differ between the screen now and after a full repaint.
+    // `widget` must paint again after what is done next.
+    void expectPaint(QWidget *widget) { awaited_[widget] = paints_.count.value(widget); }
+    // True once every paint expected has come.
+    bool awaitPaints();
+    // Pixels that differ between the screen, once the paints expected have
+    // come, and a full repaint; -1 if a paint never came.
     int staleAfterFrame();
 
     TestDashboard d_;
+    PaintCount paints_;
+    QHash<QWidget *, int> awaited_;
+    int readoutShows_ = 0;
     bool fusion_ = false;
+    // Whether the gauges keep pixels: only at a device pixel ratio of 1.
+    bool keeps_ = false;
 };
 
 void TestNoStalePixels::initTestCase()
 {
     QVERIFY(d_.quietSensors());
+    readoutShows_ = d_.form.lcdNumber->intValue();
+    paints_.watch(&d_.window);
+    for (QWidget *gauge : gauges())
+        paints_.watch(gauge);
+    expectPaint(&d_.window);
     d_.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d_.window));
-    QTest::qWait(kFrameWaitMs);
+    QVERIFY(awaitPaints());
     fusion_ = qstrcmp(d_.form.dial->style()->metaObject()->className(), "QFusionStyle") == 0;
+    keeps_ = d_.window.devicePixelRatioF() == 1;
     qInfo("style: %s", QApplication::style()->metaObject()->className());
+}
+
+bool TestNoStalePixels::awaitPaints()
+{
+    const bool came = QTest::qWaitFor(
+        [this] {
+            for (auto w = awaited_.cbegin(); w != awaited_.cend(); ++w)
+                if (paints_.count.value(w.key()) <= w.value())
+                    return false;
+            return true;
+        },
+        kPaintTimeoutMs);
+    awaited_.clear();
+    return came;
 }
 
 int TestNoStalePixels::staleAfterFrame()
 {
-    QTest::qWait(kFrameWaitMs);
+    if (!awaitPaints())
+        return -1;
     const QImage shown = onScreen();
+    // The whole window, every gauge in it drawn afresh by the style.
+    expectPaint(&d_.window);
+    for (QWidget *gauge : gauges())
+        expectPaint(gauge);
     d_.window.update();
-    QTest::qWait(kFrameWaitMs);
+    if (!awaitPaints())
+        return -1;
     const QImage fresh = onScreen();
     if (shown.size() != fresh.size())
         return -1;
@@ -202,6 +280,13 @@ void TestNoStalePixels::keptPixelsFollowTheLook()
     run();
     const QPalette dial2 = f.dial_2->palette(), window = d_.window.palette();
     const QString sheet = f.dial_3->styleSheet();
+    const QHash<QString, QWidget *> repainted{{"dial_2 palette", f.dial_2},
+                                              {"dial_3 style sheet", f.dial_3},
+                                              {"window background", &d_.window},
+                                              {"dial notches", f.dial},
+                                              {"readout segments", f.lcdNumber}};
+    QWidget *const changed = repainted.value(change);
+    expectPaint(changed);
     if (change == "dial_2 palette") {
         QPalette p = dial2;
         p.setColor(QPalette::Button, Qt::darkGreen);
@@ -219,6 +304,7 @@ void TestNoStalePixels::keptPixelsFollowTheLook()
     }
     QCOMPARE(staleAfterFrame(), 0);
     run();
+    expectPaint(changed);
     f.dial_2->setPalette(dial2);
     f.dial_3->setStyleSheet(sheet);
     d_.window.setPalette(window);
@@ -234,7 +320,9 @@ void TestNoStalePixels::keptPixelsAreTheScreens()
     for (const int value : {11, 12, 13, 11, 12, 13}) {
         apply(1, value);
         apply(2, value);
+        paints_.grabbing = true;
         d_.window.grab();
+        paints_.grabbing = false;
         const int stale = staleAfterFrame();
         QVERIFY2(stale == 0, qPrintable(QString("%1 pixels stale after %2").arg(stale).arg(value)));
     }
@@ -242,14 +330,15 @@ void TestNoStalePixels::keptPixelsAreTheScreens()
 
 // The point of it all: with Fusion a small step repaints the knobs and the
 // one digit that moved, not the gauges' rectangles. Other styles repaint
-// each whole gauge.
+// each whole dial, and at a ratio other than 1 every gauge is repainted
+// whole.
 void TestNoStalePixels::repaintsOnlyWhatMoved()
 {
     apply(2, 300);
-    QTest::qWait(kFrameWaitMs);
+    QVERIFY(awaitPaints());
     PaintedArea dial2(d_.form.dial_2), dial3(d_.form.dial_3), readout(d_.form.lcdNumber);
     apply(2, 301);
-    QTest::qWait(kFrameWaitMs);
+    QVERIFY(awaitPaints());
 
     // What shows of the widget: the status bar covers the foot of dial_3.
     const auto whole = [](const QWidget *w) {
@@ -257,7 +346,7 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
         return shown.width() * shown.height();
     };
     QVERIFY(dial2.largest > 0 && dial3.largest > 0 && readout.largest > 0);
-    if (!fusion_) {
+    if (!fusion_ || !keeps_) {
         QCOMPARE(dial2.largest, whole(d_.form.dial_2));
         QCOMPARE(dial3.largest, whole(d_.form.dial_3));
     } else {
@@ -267,8 +356,11 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
                  qPrintable(QString::number(dial3.largest)));
     }
     // 300 -> 301 changes the last of the five digits only.
-    QVERIFY2(readout.largest < whole(d_.form.lcdNumber) / 4,
-             qPrintable(QString::number(readout.largest)));
+    if (keeps_)
+        QVERIFY2(readout.largest < whole(d_.form.lcdNumber) / 4,
+                 qPrintable(QString::number(readout.largest)));
+    else
+        QCOMPARE(readout.largest, whole(d_.form.lcdNumber));
 }
 
 // A repaint put back from kept pixels covers every pixel of its area, so the
@@ -277,14 +369,16 @@ void TestNoStalePixels::repaintsOnlyWhatMoved()
 // repainted whole, over the window's background).
 void TestNoStalePixels::keptRepaintsPaintNothingBeneath()
 {
+    if (!keeps_)
+        QSKIP("nothing is kept at a device pixel ratio other than 1");
     // Both positions and all their digits painted once, and so kept.
     for (const int value : {400, 401, 400}) {
         apply(2, value);
-        QTest::qWait(kFrameWaitMs);
+        QVERIFY(awaitPaints());
     }
     PaintedArea window(&d_.window), readout(d_.form.lcdNumber);
     apply(2, 401);
-    QTest::qWait(kFrameWaitMs);
+    QVERIFY(awaitPaints());
 
     QVERIFY(readout.largest > 0);
     const QRect readoutInWindow = d_.form.lcdNumber->geometry().translated(

@@ -2,7 +2,7 @@
 // lies between digits from pixels kept once: both hold only if each digit
 // QLCDNumber draws stays within its own tile, whatever it shows.
 
-#include "painting/readout_digits.h"
+#include "painting/digit_readout.h"
 
 #include <QLCDNumber>
 #include <QtTest>

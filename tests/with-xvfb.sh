@@ -1,12 +1,13 @@
 #!/bin/bash
 # Runs a command against a private Xvfb server. Xvfb picks a free display
 # number itself (-displayfd), so a server already on :99 or :0 is no obstacle.
+# Its screen is the panel's, 1280x400x24, or XVFB_SCREEN.
 set -euo pipefail
 
 dir=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$dir"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x400x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x400x24}" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$dir/display" ] && break

@@ -4,7 +4,6 @@
 #include "painting/digit_readout.h"
 #include "painting/frame_limiter.h"
 #include "painting/knob_dial.h"
-#include "painting/readout_digits.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
 #include "ui/dashboard_palettes.h"
@@ -79,7 +78,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
     dial_3->setNotchTarget(100.0);
     dial_3->setNotchesVisible(true);
 
-    lcdNumber = new DigitReadout(centralwidget);
+    lcdNumber = readout_ = new DigitReadout(centralwidget);
     lcdNumber->setObjectName(QString::fromUtf8("lcdNumber"));
     lcdNumber->setGeometry(QRect(770, 120, 251, 101));
     lcdNumber->setPalette(DashboardPalettes::lcdNumber());
@@ -155,7 +154,7 @@ void Ui_MainWindow::speedsensor2(const QString &value)
 {
     const int n = value.toInt();
     setBounded(dial_2, n);
-    displayChangedDigits(lcdNumber, n);
+    readout_->displayChangedDigits(n);
     setBounded(dial_3, n * 10);
 }
 

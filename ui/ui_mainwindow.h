@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DigitReadout;
 class QDial;
 class QLCDNumber;
 class QMainWindow;
@@ -51,4 +52,8 @@ public:
     std::unique_ptr<::SpeedSensor1> r;
     std::unique_ptr<SpeedSensor2> t;
     std::unique_ptr<gpioctl> e;
+
+private:
+    // lcdNumber, as the readout it is made.
+    DigitReadout *readout_ = nullptr;
 };

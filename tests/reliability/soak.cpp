@@ -3,16 +3,16 @@
 //   soak <sensor> emitted=N applied=M reordered=K
 //   soak <sensor> cycles=N nominal_ms=X measured_ms=Y drift_ms=Z worst_cycle_error_ms=W
 //   soak rss_kb start=A warm=B end=C growth_after_warmup=D
-//   soak kept_kb warm=E end=F unexplained_growth_kb=G
+//   soak kept_kb warm=E end=F budget=G allowed_growth_kb=H
 // and exits 1 when a value went missing or out of order, when the ramps
-// drifted, or when memory grew by more than 1 MB after warm-up beyond what
-// the gauges' kept pixels grew by. Those grow, up to their bound, as
-// positions are first shown, for minutes after warm-up.
+// drifted, when the gauges' kept pixels are past their budget, or when
+// memory grew after warm-up by more than the kept pixels may still grow (up
+// to their budget, as positions are first shown, for minutes after warm-up)
+// and 1 MB: any growth past that is a leak.
 // Usage: soak SECONDS [Qt options]
 
 #include "app/dashboard.h"
-#include "painting/digit_readout.h"
-#include "painting/knob_dial.h"
+#include "painting/kept_pixels.h"
 #include "sensors/ramp.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
@@ -51,18 +51,6 @@ long residentKb()
         std::fclose(statm);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// What the form's gauges keep of their painted pixels.
-long keptKb(const Ui_MainWindow &form)
-{
-    qint64 bytes = 0;
-    for (const QDial *dial : {form.dial, form.dial_2, form.dial_3})
-        if (const auto *knobDial = dynamic_cast<const KnobDial *>(dial))
-            bytes += knobDial->keptBytes();
-    if (const auto *readout = dynamic_cast<const DigitReadout *>(form.lcdNumber))
-        bytes += readout->keptBytes();
-    return long(bytes / 1024);
 }
 
 // Follows one sensor. On its thread: the order in which values are emitted
@@ -183,12 +171,12 @@ int main(int argc, char *argv[])
     long warmKb = 0, keptWarmKb = 0;
     QTimer::singleShot(warmUpMs, [&] {
         warmKb = residentKb();
-        keptWarmKb = keptKb(form);
+        keptWarmKb = long(KeptPixels::bytesKept() / 1024);
     });
     long endKb = 0, keptEndKb = 0;
     QTimer::singleShot(seconds * 1000, [&] {
         endKb = residentKb();
-        keptEndKb = keptKb(form);
+        keptEndKb = long(KeptPixels::bytesKept() / 1024);
         // Stop the sensors and take what they queued, so that every value
         // emitted has had its chance to be applied.
         form.r->stop();
@@ -203,8 +191,11 @@ int main(int argc, char *argv[])
     const long growthKb = endKb - warmKb;
     std::printf("soak rss_kb start=%ld warm=%ld end=%ld growth_after_warmup=%ld\n", startKb, warmKb,
                 endKb, growthKb);
-    const long unexplainedKb = growthKb - (keptEndKb - keptWarmKb);
-    std::printf("soak kept_kb warm=%ld end=%ld unexplained_growth_kb=%ld\n", keptWarmKb, keptEndKb,
-                unexplainedKb);
-    return status == 0 && sensor1Ok && sensor2Ok && unexplainedKb <= kMaxGrowthKb ? 0 : 1;
+    const long budgetKb = KeptPixels::kBudgetBytes / 1024;
+    const long allowedKb = budgetKb - keptWarmKb + kMaxGrowthKb;
+    std::printf("soak kept_kb warm=%ld end=%ld budget=%ld allowed_growth_kb=%ld\n", keptWarmKb,
+                keptEndKb, budgetKb, allowedKb);
+    return status == 0 && sensor1Ok && sensor2Ok && keptEndKb <= budgetKb && growthKb <= allowedKb
+               ? 0
+               : 1;
 }

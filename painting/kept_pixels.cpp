@@ -1,0 +1,167 @@
+#include "painting/kept_pixels.h"
+
+#include <QBackingStore>
+#include <QCache>
+#include <QEvent>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QStyle>
+#include <QWidget>
+
+#include <cstring>
+#include <utility>
+
+namespace {
+struct Key
+{
+    quint32 gauge;
+    quint32 look;
+    int part;
+    bool operator==(const Key &o) const
+    {
+        return gauge == o.gauge && look == o.look && part == o.part;
+    }
+};
+
+uint qHash(const Key &key, uint seed = 0)
+{
+    return ::qHash(quint64(key.gauge) << 32 | key.look, seed) ^ uint(key.part);
+}
+
+// One store for every gauge of the program, on the GUI thread.
+QCache<Key, QImage> &store()
+{
+    static QCache<Key, QImage> cache(KeptPixels::kBudgetBytes);
+    return cache;
+}
+
+quint32 nextGauge = 0;
+} // namespace
+
+KeptPixels::KeptPixels() : gauge_(++nextGauge) {}
+
+KeptPixels::~KeptPixels()
+{
+    for (const Key &key : store().keys())
+        if (key.gauge == gauge_)
+            store().remove(key);
+}
+
+bool KeptPixels::setLook(const QByteArray &look)
+{
+    auto known = looks_.constFind(look);
+    if (known == looks_.cend())
+        known = looks_.insert(look, quint32(looks_.size() + 1));
+    return std::exchange(look_, *known) != *known;
+}
+
+void KeptPixels::dropLook()
+{
+    for (const Key &key : store().keys())
+        if (key.gauge == gauge_ && key.look == look_)
+            store().remove(key);
+}
+
+const QImage *KeptPixels::find(int part) const
+{
+    return look_ ? store().object({gauge_, look_, part}) : nullptr;
+}
+
+void KeptPixels::keep(int part, const QImage &pixels)
+{
+    if (look_)
+        store().insert({gauge_, look_, part}, new QImage(pixels), int(pixels.sizeInBytes()));
+}
+
+qint64 KeptPixels::bytesKept()
+{
+    return store().totalCost();
+}
+
+QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_list<qint64> more)
+{
+    const QStyle *style = gauge->style();
+    // Hovering changes nothing the gauges draw, and they ask for no hover
+    // events.
+    const qint64 state = (gauge->isEnabled() ? QStyle::State_Enabled : 0) |
+                         (gauge->isActiveWindow() ? QStyle::State_Active : 0) |
+                         (gauge->hasFocus() ? QStyle::State_HasFocus : 0);
+    const qint64 fields[] = {styleGeneration,
+                             qint64(gauge->palette().cacheKey()),
+                             qint64(qHash(gauge->font())),
+                             state,
+                             gauge->layoutDirection(),
+                             gauge->width(),
+                             gauge->height(),
+                             qRound64(gauge->devicePixelRatioF() * 1000)};
+    QByteArray look(style->metaObject()->className());
+    look.append('/').append(style->objectName().toUtf8()).append('/');
+    look.append(reinterpret_cast<const char *>(fields), sizeof fields);
+    for (const qint64 field : more)
+        look.append(reinterpret_cast<const char *>(&field), sizeof field);
+    return look;
+}
+
+bool changesLook(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ScreenChangeInternal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QImage paintedPixels(QWidget *widget, const QRect &area)
+{
+    QBackingStore *store = widget->backingStore();
+    const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    if (!image || image->devicePixelRatio() != 1)
+        return {};
+    // Within a paint event a painter on the widget paints where the event's
+    // painting goes: the backing store's image when it is for the screen.
+    if (QPainter(widget).paintEngine()->paintDevice() != image)
+        return {};
+    return image->copy(area.translated(widget->mapTo(widget->window(), QPoint())));
+}
+
+bool samePixels(const QImage &kept, const QImage &painted, const QPoint &paintedAt,
+                const QRegion &where)
+{
+    if (kept.format() != painted.format())
+        return false;
+    const int bytes = kept.depth() / 8;
+    for (const QRect &r : where) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar *a = kept.constScanLine(y) + r.left() * bytes;
+            const uchar *b =
+                painted.constScanLine(y - paintedAt.y()) + (r.left() - paintedAt.x()) * bytes;
+            if (std::memcmp(a, b, size_t(r.width()) * bytes) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void keepPixels(QImage &kept, const QImage &painted, const QPoint &paintedAt, const QRegion &where)
+{
+    QPainter painter(&kept);
+    putBack(painter, paintedAt, painted, where);
+}
+
+void putBack(QPainter &painter, const QPoint &at, const QImage &kept, const QRegion &where)
+{
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Rectangle by rectangle, each straight from its source lines.
+    for (const QRect &r : where)
+        painter.drawImage(r.topLeft(), kept, r.translated(-at));
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+
+#include <initializer_list>
+
+class QEvent;
+class QPainter;
+class QRegion;
+class QWidget;
+
+// Pixels the gauges keep from their own earlier paints, to be put back as
+// they were instead of being drawn again. They are taken from what the
+// toolkit itself painted, so they are those pixels exactly, whatever the
+// style, the colours or the screen's pixel format.
+//
+// All gauges share one store of at most kBudgetBytes; when a new part would
+// pass it, the parts used longest ago are dropped (QCache, its cost in
+// bytes). Each part is kept under its gauge's look: a name for everything
+// that changes the gauge's pixels but the value shown, as Qt's styles name
+// their cached pixmaps (QStyleHelper::uniqueName). A part kept under one look
+// is never put back under another; a look shown again (focus gone and back,
+// the window deactivated and activated) finds what it kept, as long as it
+// has not been dropped for newer parts.
+class KeptPixels
+{
+public:
+    // Every position of the form's three dials and every digit of its
+    // readout, 8.8 MB measured: with less, the sensors' ramps, which sweep the
+    // dials up and back, drop parts they show again within the minute and
+    // warm repaints cost nearly three times as much (docs/performance.md).
+    static constexpr int kBudgetBytes = 9 * 1024 * 1024;
+
+    KeptPixels();
+    // Drops what this gauge kept.
+    ~KeptPixels();
+    KeptPixels(const KeptPixels &) = delete;
+    KeptPixels &operator=(const KeptPixels &) = delete;
+
+    // Names the look the style has just drawn the gauge with (see
+    // lookName()); parts are kept and found under it from now on. True if
+    // it is another look than the one named before.
+    bool setLook(const QByteArray &look);
+    // Until setLook() names a look again, nothing is found: something has
+    // changed that the current look may not name (a change event, another
+    // screen).
+    void forgetLook() { look_ = 0; }
+    bool lookKnown() const { return look_ != 0; }
+    // What the painting showed contradicts what is kept under the current
+    // look (something beneath the gauge changed): drops all of it.
+    void dropLook();
+
+    // The pixels kept for `part` under the current look, or none. Valid
+    // until the next keep().
+    const QImage *find(int part) const;
+    void keep(int part, const QImage &pixels);
+
+    // What all gauges keep, in bytes: at most kBudgetBytes.
+    static qint64 bytesKept();
+
+private:
+    // This gauge among all that keep pixels, never reused.
+    const quint32 gauge_;
+    // Looks as this gauge has named them, numbered from 1.
+    QHash<QByteArray, quint32> looks_;
+    quint32 look_ = 0;
+};
+
+// A gauge's look: the style by name and `styleGeneration` (which the gauge
+// counts up at each StyleChange: a new style may take a freed one's
+// address), the palette, font, state bits the style draws (enabled, active,
+// focus), direction, size and device pixel ratio, and `more`: what else the
+// gauge's drawing reads. Built on each paint the style draws, so it is built
+// of bytes, not formatted.
+QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_list<qint64> more);
+
+// True if `event` may change a gauge's look in a way its changeEvent() or
+// event() hears of: style, palette, font, enabled, activation, direction,
+// another screen or ratio.
+bool changesLook(const QEvent *event);
+
+// What `widget` has just painted over `area` (in its own coordinates), as its
+// window's backing store holds it; called from its paintEvent(). Null where
+// that paint went elsewhere (QWidget::grab() and render() paint a widget
+// into an image of their own) or the window is not painted into an image at
+// a ratio of 1: nothing is kept then, and every repaint is drawn whole.
+QImage paintedPixels(QWidget *widget, const QRect &area);
+
+// True if `kept` (an image of the whole widget) and `painted` (an image of
+// the widget's area from `paintedAt`) hold the same pixels over `where`.
+bool samePixels(const QImage &kept, const QImage &painted, const QPoint &paintedAt,
+                const QRegion &where);
+
+// Copies `painted` (an image of the widget's area from `paintedAt`) over
+// `where` into `kept`, an image of the whole widget.
+void keepPixels(QImage &kept, const QImage &painted, const QPoint &paintedAt, const QRegion &where);
+
+// Puts `kept`, an image of the widget's area from `at`, back over `where`,
+// pixel for pixel: the kept pixels already hold what lies beneath the widget.
+void putBack(QPainter &painter, const QPoint &at, const QImage &kept, const QRegion &where);
