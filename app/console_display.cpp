@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -21,44 +20,23 @@ namespace {
 // kernel names (drm_connector_enum_list in drivers/gpu/drm/drm_connector.c).
 bool showsAPicture(const QString &type)
 {
-    static const QHash<QString, bool> types = {
-        // A panel whose driver names no type: simpledrm on a firmware
-        // framebuffer, some small I2C and SPI panels.
-        {"Unknown", true},
-        // Monitors and TVs, digital and analogue: a Pi's HDMI ports, its
-        // composite (TV) out on the 3.5 mm jack, adapters to the rest.
-        {"VGA", true},
-        {"DVI-I", true},
-        {"DVI-D", true},
-        {"DVI-A", true},
-        {"Composite", true},
-        {"SVIDEO", true},
-        {"Component", true},
-        {"DIN", true},
-        {"TV", true},
-        {"DP", true},
-        {"HDMI-A", true},
-        {"HDMI-B", true},
-        // Built-in panels: LVDS and eDP; a Pi's DSI panels (the official
-        // touch display) and parallel RGB panels on its GPIO header (DPI).
-        {"LVDS", true},
-        {"eDP", true},
-        {"DSI", true},
-        {"DPI", true},
-        // Small panels on their own card: SPI (tinydrm, panel-mipi-dbi) and
-        // USB display adapters (gud).
-        {"SPI", true},
-        {"USB", true},
-        // A virtual machine's screen (virtio-gpu), which its window shows.
-        {"Virtual", true},
-        // Writes the composed frame back to memory, for capture (vc4's TXP
-        // on a Pi): no screen. vc4 answers "connected" for it once any
-        // program has probed the card with writeback connectors enabled.
-        {"Writeback", false},
-    };
-    // A type newer than these: every one the kernel added since Writeback
-    // drives a panel.
-    return types.value(type, true);
+    // Of the types the kernel names, every one but Writeback drives a screen:
+    // - Unknown: a panel whose driver names no type (simpledrm on a firmware
+    //   framebuffer, some small I2C and SPI panels);
+    // - VGA, DVI-I, DVI-D, DVI-A, Composite, SVIDEO, Component, DIN, TV, DP,
+    //   HDMI-A, HDMI-B: monitors and TVs, digital and analogue (a Pi's HDMI
+    //   ports, its composite out on the 3.5 mm jack, adapters to the rest);
+    // - LVDS, eDP, DSI, DPI: built-in panels (a Pi's DSI touch display, its
+    //   parallel RGB panels on the GPIO header);
+    // - SPI, USB: small panels on a card of their own (tinydrm,
+    //   panel-mipi-dbi) and USB display adapters (gud);
+    // - Virtual: a virtual machine's screen (virtio-gpu), which its window
+    //   shows.
+    // Writeback writes the composed frame back to memory for capture (vc4's
+    // TXP on a Pi): no screen, yet vc4 answers "connected" for it once any
+    // program has probed the card with writeback connectors enabled. A type
+    // newer than these counts: every one the kernel added since drives a panel.
+    return type != QLatin1String("Writeback");
 }
 
 struct Card
