@@ -1,0 +1,27 @@
+# Sourced by the scripts: which Debian release a system is, for the packages
+# built there. The suites the packages are made for, oldest first, and their
+# release numbers.
+DEB_SUITES=(bookworm trixie)
+DEB_SUITE_VERSIONS=(12 13)
+
+# debian_suite [OS_RELEASE]: prints "CODENAME VERSION_ID" ("trixie 13") of
+# the system OS_RELEASE describes (/etc/os-release by default), when the
+# packages are made for it; otherwise says so in one line and fails.
+debian_suite() {
+    local file=${1:-/etc/os-release} release i
+    release=$(. "$file" 2>/dev/null && echo "${ID:-?} ${VERSION_CODENAME:-?} ${VERSION_ID:-?}")
+    for i in "${!DEB_SUITES[@]}"; do
+        if [ "$release" = "debian ${DEB_SUITES[i]} ${DEB_SUITE_VERSIONS[i]}" ]; then
+            echo "${release#debian }"
+            return 0
+        fi
+    done
+    echo "$(basename "$0"): packages are built on Debian 12 bookworm or 13 trixie, and this is '${release:-no $file}': build on one of those" >&2
+    return 1
+}
+
+# deb_revision VERSION_ID: the Debian revision of a package built for that
+# Debian release: 1~deb12u1 on 12, 1~deb13u1 on 13. The suffix says which
+# suite a package is for, and sorts the older suite's first (apt upgrades
+# from a bookworm package to the trixie one).
+deb_revision() { echo "1~deb${1}u1"; }
