@@ -3,7 +3,8 @@
 #   cpack -G DEB --config <build>/CPackConfig.cmake
 #
 # builds <name>_<version>-<release>_<arch>.deb in the build directory.
-# scripts/package does that for amd64 (native), armhf and arm64 (cross builds).
+# packaging/build.sh does that for amd64 (native), armhf and arm64 (cross
+# builds) on each Debian suite; scripts/package runs it for every suite.
 #
 # Files, all under /usr but for the desktop autostart entry:
 #   /usr/bin/gui_1280_400_random_dial                 the dashboard
@@ -33,16 +34,11 @@ endif()
 set(_extra_depends "fonts-wqy-microhei, adduser")
 
 # Shared libraries. Natively dpkg-shlibdeps reads them off the binary. For a
-# cross build it cannot (the target's libraries are not installed packages),
-# so they are stated here: what dpkg-shlibdeps says for each architecture's
-# build; scripts/test-packages recomputes them with dpkg-shlibdeps against a
-# dpkg database made of the sysroot's own packages and fails on any difference.
-set(_library_depends_armhf
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.5), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.10.0) | libqt5gui5-gles (>= 5.10.0), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
-    )
-set(_library_depends_arm64
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libgpiod2 (>= 1.1), libqt5core5a (>= 5.15.1), libqt5gui5 (>= 5.10.0) | libqt5gui5-gles (>= 5.10.0), libqt5widgets5 (>= 5.0.2), libstdc++6 (>= 9)"
-    )
+# cross build it cannot (the target's libraries are not installed packages):
+# packaging/build.sh runs it against a dpkg database made of the sysroot's own
+# packages (packaging/shlibdeps-cross.sh) and passes what it says here.
+set(DASHBOARD_LIBRARY_DEPENDS "" CACHE STRING
+    "Shared-library Depends of a cross build's package, as dpkg-shlibdeps finds them on the target")
 # A Pi's console unit draws through eglfs, and eglfs through Mesa's DRI
 # drivers (vc4_dri.so, v3d_dri.so, kms_swrast_dri.so): Qt's own dependencies
 # (libegl1, libgbm1, libgles2) do not bring them, and a minimal system lacks
@@ -51,8 +47,9 @@ set(_library_depends_arm64
 set(_console_depends "libgl1-mesa-dri")
 if(CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "${_library_depends_${CROSS_ARCH}}, ${_extra_depends}, ${_console_depends}")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${DASHBOARD_LIBRARY_DEPENDS}, ${_extra_depends}, ${_console_depends}")
+    # A package without its libraries would install and then not start.
+    set(CPACK_PROJECT_CONFIG_FILE "${_pkg_dir}/cross-depends-check.cmake")
 else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${_extra_depends}")
@@ -61,7 +58,10 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME "${DASHBOARD_PACKAGE_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The Debian revision says which suite the package was built for:
+# packaging/build.sh sets 1~deb12u1 on bookworm, 1~deb13u1 on trixie.
+set(DASHBOARD_DEB_RELEASE 1 CACHE STRING "Debian revision of the package")
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${DASHBOARD_DEB_RELEASE}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(DASHBOARD_DEB_MAINTAINER "gui_1280_400_random_dial developers <dashboard@localhost>" CACHE STRING

@@ -5,7 +5,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/downloads.sh"
 
 # What the dashboard links against; their dependencies are added by apt.
-SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev libstdc++-12-dev)
+# With them the C++ library of the cross g++'s own version (sysroot_packages).
+SYSROOT_ROOTS=(qtbase5-dev libgpiod-dev libc6-dev)
 
 # Dependencies never linked against nor loaded by the dashboard: interpreters,
 # package tools, Mesa's drivers and their compiler. libqt5gui5-gles is the
@@ -53,8 +54,9 @@ enable_downloads() {
 # sysroot_packages ARCH: the ARCH packages, with versions, that the sysroot is
 # made of.
 sysroot_packages() {
-    local arch=$1 roots=() root names
-    for root in "${SYSROOT_ROOTS[@]}"; do roots+=("$root:$arch"); done
+    local arch=$1 roots=() root names gcc
+    gcc=$("$CROSS_TRIPLET-g++" -dumpversion) || return 1
+    for root in "${SYSROOT_ROOTS[@]}" "libstdc++-${gcc%%.*}-dev"; do roots+=("$root:$arch"); done
     names=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
         --no-replaces --no-enhances "${roots[@]}" 2>/dev/null |
         sed -n "s/^\([^ <][^ ]*\):$arch\$/\1:$arch/p" | sort -u | grep -Ev "^($SYSROOT_SKIP):$arch\$")

@@ -66,3 +66,7 @@ RUN_PACKAGES=(fonts-wqy-microhei)
 # wlroots compositor with its screenshots and Qt's Wayland platform, for the
 # tests that show the real window; python3 for the emulated boards' checker.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5 python3)
+# What scripts/package and scripts/test-packages add: Debian's package tools,
+# the cross compilers for the Raspberry Pi packages, and what the installed
+# package is checked with.
+PACKAGING_PACKAGES=(dpkg-dev file binutils g++-arm-linux-gnueabihf g++-aarch64-linux-gnu desktop-file-utils systemd)

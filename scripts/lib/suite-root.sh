@@ -57,3 +57,8 @@ in_suite_root() {
         exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
             bash -c "cd /src && exec \"\$@\"" bash "$@"' "$root" "$source" "$@"
 }
+
+# SUITE_ROOT_PACKAGES: what a root of another suite (build-SUITE/) holds. The
+# host suite there (scripts/test-trixie) and that suite's packages
+# (scripts/package, scripts/test-packages) share it: one mmdebstrap, not two.
+SUITE_ROOT_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
