@@ -77,10 +77,16 @@ for arch in "$@"; do
             -DCROSS_SYSROOT="$sysroot")
         configure "$arch" "$dir" "${cross[@]}"
         cmake --build "$dir" --target gui_1280_400_random_dial
-        # What dpkg-shlibdeps says on the target, against the sysroot's own packages.
-        depends=$(packaging/shlibdeps-cross.sh "$arch" "$CROSS_TRIPLET" "$sysroot" "$CROSS_DOWNLOADS" \
-            "$dir/gui_1280_400_random_dial")
-        [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no libraries for $suite $arch" >&2; exit 1; }
+        # What dpkg-shlibdeps says on the target, against the sysroot's own
+        # packages; kept while the program and the sysroot stay the same.
+        key=$(cat "$dir/gui_1280_400_random_dial" "$sysroot/.packages" | sha256sum)
+        if [ "$(head -1 "$dir/.depends" 2>/dev/null)" != "$key" ]; then
+            depends=$(packaging/shlibdeps-cross.sh "$arch" "$CROSS_TRIPLET" "$sysroot" "$CROSS_DOWNLOADS" \
+                "$dir/gui_1280_400_random_dial")
+            [ -n "$depends" ] || { echo "package: dpkg-shlibdeps found no libraries for $suite $arch" >&2; exit 1; }
+            printf '%s\n%s\n' "$key" "$depends" >"$dir/.depends"
+        fi
+        depends=$(sed -n 2p "$dir/.depends")
         configure "$arch" "$dir" "${cross[@]}" -DDASHBOARD_LIBRARY_DEPENDS="$depends"
         ;;
     *)
