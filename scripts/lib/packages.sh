@@ -66,3 +66,8 @@ RUN_PACKAGES=(fonts-wqy-microhei)
 # wlroots compositor with its screenshots and Qt's Wayland platform, for the
 # tests that show the real window; python3 for the emulated boards' checker.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5 python3)
+# What the trixie suite adds (bookworm has no labwc): Raspberry Pi OS's
+# Wayland desktop, labwc, with Xwayland, which it always sets up; wlr-randr
+# for its output's mode; dex, which starts the desktop's autostart entries;
+# yambar, a panel on the layer the desktop's own panel uses.
+LABWC_TEST_PACKAGES=(labwc xwayland wlr-randr dex yambar)

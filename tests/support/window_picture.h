@@ -11,6 +11,7 @@
 #include <QDial>
 #include <QImage>
 #include <QLCDNumber>
+#include <QProcess>
 #include <QPushButton>
 #include <QRect>
 #include <QtTest>
@@ -74,6 +75,23 @@ public:
                 return false;
         return true;
     }
+    // Whether the window covers the whole shot: every pixel along its four
+    // edges, but those in `except`, is the window's background, not the
+    // desktop's, a panel's or a title bar's.
+    bool edgesShowTheBackground(const QRect &except = QRect()) const
+    {
+        const QRgb background = at(QPoint(700, 350));
+        const QRect shot = shot_.rect();
+        for (int x = 0; x < shot.width(); ++x)
+            for (const QPoint p : {QPoint(x, shot.top()), QPoint(x, shot.bottom())})
+                if (!except.contains(p) && shot_.pixel(p) != background)
+                    return false;
+        for (int y = 0; y < shot.height(); ++y)
+            for (const QPoint p : {QPoint(shot.left(), y), QPoint(shot.right(), y)})
+                if (!except.contains(p) && shot_.pixel(p) != background)
+                    return false;
+        return true;
+    }
     // Dark pixels of the readout's outline digits.
     int darkPixelsInTheReadout() const
     {
@@ -101,6 +119,16 @@ private:
     QPoint origin_;
     FormLayout layout_;
 };
+
+// The Wayland compositor's screenshot of its outputs (grim), or a null
+// image when it gave none.
+inline QImage waylandScreenshot()
+{
+    QProcess grim;
+    grim.start("grim", {"-"});
+    const bool done = grim.waitForFinished(15'000) && grim.exitCode() == 0;
+    return done ? QImage::fromData(grim.readAllStandardOutput(), "PNG") : QImage();
+}
 
 // Verifies, inside a test function, what the running dashboard shows:
 // `screen()` takes a Picture of it. The first frame may take up to
