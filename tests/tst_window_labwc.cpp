@@ -59,10 +59,11 @@ void TestWindowLabwc::initTestCase()
 {
     // The session starts it; seconds on a busy machine, 20 s only catches
     // an entry that never starts.
-    QTRY_VERIFY_WITH_TIMEOUT((dashboard_ = runningDashboard()) != 0, 20'000);
+    QVERIFY(windowPicture::holdsWithin([this] { return (dashboard_ = runningDashboard()) != 0; },
+                                       20'000));
     // Up once it shows its faces; before that it may not have chosen its
     // platform yet.
-    QTRY_VERIFY_WITH_TIMEOUT(screen().showsTheThreeFaces(), 15'000);
+    QVERIFY(windowPicture::holdsWithin([this] { return screen().showsTheThreeFaces(); }, 15'000));
 }
 
 void TestWindowLabwc::cleanupTestCase()
@@ -108,15 +109,19 @@ void TestWindowLabwc::showsColouredMovingGauges()
 void TestWindowLabwc::sigtermEndsItAndUncoversThePanel()
 {
     QVERIFY(kill(dashboard_, SIGTERM) == 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(runningDashboard() == 0, "still running 5 s after SIGTERM", 5'000);
+    QVERIFY2(windowPicture::holdsWithin([] { return runningDashboard() == 0; }, 5'000),
+             "still running 5 s after SIGTERM");
     // The panel was there all along, under the window.
     const QRgb panel = 0xff000000 | qgetenv("PANEL_COLOUR").toUInt(nullptr, 16);
     const int panelHeight = qEnvironmentVariableIntValue("PANEL_HEIGHT");
     QVERIFY(panelHeight > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(windowPicture::waylandScreenshot()
-                                     .convertToFormat(QImage::Format_RGB32)
-                                     .pixel(640, panelHeight / 2) == panel,
-                             5'000);
+    QVERIFY(windowPicture::holdsWithin(
+        [&] {
+            return windowPicture::waylandScreenshot()
+                       .convertToFormat(QImage::Format_RGB32)
+                       .pixel(640, panelHeight / 2) == panel;
+        },
+        5'000));
 }
 
 QTEST_MAIN(TestWindowLabwc)

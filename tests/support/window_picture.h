@@ -8,6 +8,7 @@
 
 #include "app/dashboard.h"
 
+#include <QDeadlineTimer>
 #include <QDial>
 #include <QImage>
 #include <QLCDNumber>
@@ -130,6 +131,21 @@ inline QImage waylandScreenshot()
     return done ? QImage::fromData(grim.readAllStandardOutput(), "PNG") : QImage();
 }
 
+// Whether `condition` comes to hold within `ms` on the clock. Qt 5's QTRY
+// macros count their steps instead, so a condition that takes a screenshot
+// each time would stretch their bounds many times over.
+template <typename Condition>
+bool holdsWithin(Condition condition, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 // Verifies, inside a test function, what the running dashboard shows:
 // `screen()` takes a Picture of it. The first frame may take up to
 // `firstFrameMs` to be all there.
@@ -137,11 +153,11 @@ template <typename Screen>
 void verifyColouredMovingGauges(Screen screen, int firstFrameMs)
 {
     std::optional<Picture> first;
-    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), first->showsTheThreeFaces()), firstFrameMs);
+    QVERIFY(holdsWithin([&] { return (first = screen())->showsTheThreeFaces(); }, firstFrameMs));
     QVERIFY(first->gaugeCornersShowTheBackground());
     QVERIFY2(first->darkPixelsInTheReadout() > 50,
              qPrintable(QString::number(first->darkPixelsInTheReadout())));
-    QTRY_VERIFY_WITH_TIMEOUT(screen().sensorGaugesMovedSince(*first), 10'000);
+    QVERIFY(holdsWithin([&] { return screen().sensorGaugesMovedSince(*first); }, 10'000));
 }
 
 // Verifies that the program said nothing on stderr but, on a machine without
