@@ -82,10 +82,7 @@ void TestWindowWayland::cleanupTestCase()
 
 windowPicture::Picture TestWindowWayland::screen() const
 {
-    QProcess grim;
-    grim.start("grim", {"-"});
-    const bool done = grim.waitForFinished(15'000) && grim.exitCode() == 0;
-    const QImage shot = done ? QImage::fromData(grim.readAllStandardOutput(), "PNG") : QImage();
+    const QImage shot = windowPicture::waylandScreenshot();
     const QJsonObject rect = window_.value("rect").toObject();
     return {shot.isNull() ? QImage(1280, 400, QImage::Format_RGB32) : shot,
             QPoint(rect.value("x").toInt(), rect.value("y").toInt()), layout_};

@@ -70,3 +70,8 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5 python3)
 # the cross compilers for the Raspberry Pi packages, and what the installed
 # package is checked with.
 PACKAGING_PACKAGES=(dpkg-dev file binutils g++-arm-linux-gnueabihf g++-aarch64-linux-gnu desktop-file-utils systemd)
+# What the trixie suite adds (bookworm has no labwc): Raspberry Pi OS's
+# Wayland desktop, labwc, with Xwayland, which it always sets up; wlr-randr
+# for its output's mode; dex, which starts the desktop's autostart entries;
+# yambar, a panel on the layer the desktop's own panel uses.
+LABWC_TEST_PACKAGES=(labwc xwayland wlr-randr dex yambar)

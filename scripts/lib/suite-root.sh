@@ -61,4 +61,13 @@ in_suite_root() {
 # SUITE_ROOT_PACKAGES: what a root of another suite (build-SUITE/) holds. The
 # host suite there (scripts/test-trixie) and that suite's packages
 # (scripts/package, scripts/test-packages) share it: one mmdebstrap, not two.
+# trixie's also has labwc's test packages, which bookworm does not have.
 SUITE_ROOT_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
+
+# suite_root_of SUITE: prints the directory of that shared root, made or
+# kept in build-SUITE/.
+suite_root_of() {
+    local extra=()
+    [ "$1" != trixie ] || extra=("${LABWC_TEST_PACKAGES[@]}")
+    suite_root "$1" "build-$1" "${SUITE_ROOT_PACKAGES[@]}" "${extra[@]}"
+}

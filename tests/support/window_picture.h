@@ -8,9 +8,11 @@
 
 #include "app/dashboard.h"
 
+#include <QDeadlineTimer>
 #include <QDial>
 #include <QImage>
 #include <QLCDNumber>
+#include <QProcess>
 #include <QPushButton>
 #include <QRect>
 #include <QtTest>
@@ -74,6 +76,23 @@ public:
                 return false;
         return true;
     }
+    // Whether the window covers the whole shot: every pixel along its four
+    // edges, but those in `except`, is the window's background, not the
+    // desktop's, a panel's or a title bar's.
+    bool edgesShowTheBackground(const QRect &except = QRect()) const
+    {
+        const QRgb background = at(QPoint(700, 350));
+        const QRect shot = shot_.rect();
+        for (int x = 0; x < shot.width(); ++x)
+            for (const QPoint p : {QPoint(x, shot.top()), QPoint(x, shot.bottom())})
+                if (!except.contains(p) && shot_.pixel(p) != background)
+                    return false;
+        for (int y = 0; y < shot.height(); ++y)
+            for (const QPoint p : {QPoint(shot.left(), y), QPoint(shot.right(), y)})
+                if (!except.contains(p) && shot_.pixel(p) != background)
+                    return false;
+        return true;
+    }
     // Dark pixels of the readout's outline digits.
     int darkPixelsInTheReadout() const
     {
@@ -102,6 +121,31 @@ private:
     FormLayout layout_;
 };
 
+// The Wayland compositor's screenshot of its outputs (grim), or a null
+// image when it gave none.
+inline QImage waylandScreenshot()
+{
+    QProcess grim;
+    grim.start("grim", {"-"});
+    const bool done = grim.waitForFinished(15'000) && grim.exitCode() == 0;
+    return done ? QImage::fromData(grim.readAllStandardOutput(), "PNG") : QImage();
+}
+
+// Whether `condition` comes to hold within `ms` on the clock. Qt 5's QTRY
+// macros count their steps instead, so a condition that takes a screenshot
+// each time would stretch their bounds many times over.
+template <typename Condition>
+bool holdsWithin(Condition condition, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
 // Verifies, inside a test function, what the running dashboard shows:
 // `screen()` takes a Picture of it. The first frame may take up to
 // `firstFrameMs` to be all there.
@@ -109,11 +153,11 @@ template <typename Screen>
 void verifyColouredMovingGauges(Screen screen, int firstFrameMs)
 {
     std::optional<Picture> first;
-    QTRY_VERIFY_WITH_TIMEOUT((first = screen(), first->showsTheThreeFaces()), firstFrameMs);
+    QVERIFY(holdsWithin([&] { return (first = screen())->showsTheThreeFaces(); }, firstFrameMs));
     QVERIFY(first->gaugeCornersShowTheBackground());
     QVERIFY2(first->darkPixelsInTheReadout() > 50,
              qPrintable(QString::number(first->darkPixelsInTheReadout())));
-    QTRY_VERIFY_WITH_TIMEOUT(screen().sensorGaugesMovedSince(*first), 10'000);
+    QVERIFY(holdsWithin([&] { return screen().sensorGaugesMovedSince(*first); }, 10'000));
 }
 
 // Verifies that the program said nothing on stderr but, on a machine without
