@@ -80,6 +80,16 @@ chmod 0755 "$1/etc/initramfs-tools/hooks/sd-root"
 EOF
 }
 
+# pi_dpkg_excludes_hook: what leaves other packages' documentation, manual
+# pages and translations out of the image, as mmdebstrap's hook.
+pi_dpkg_excludes_hook() {
+    cat <<'EOF'
+printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-include=/usr/share/doc/gui-1280-400-random-dial/*' \
+    'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/info/*' 'path-exclude=/usr/share/locale/*' \
+    >"$1/etc/dpkg/dpkg.cfg.d/pi-image-excludes"
+EOF
+}
+
 # deb_depends DEB: the packages its Depends name (first of alternatives).
 deb_depends() {
     dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep -v '^$'
@@ -96,15 +106,16 @@ build_base_rootfs() {
     standins=$(pi_standins_hook)
     initramfs=$(pi_initramfs_hook)
     # dpkg runs emulated: it is spared its fsync of every file (an image cut
-    # short is made again anyway) and the documentation of every package but
-    # the dashboard's.
+    # short is made again anyway) and, past the essential packages, the
+    # documentation of every package but the dashboard's. Set as mmdebstrap's
+    # --dpkgopt, the exclusions would also filter the essential packages'
+    # extraction on the host through a Python process each, which costs more
+    # than it saves.
     as_arm_root mmdebstrap --mode=root --arch="$arch" --variant=apt \
         --include="$(echo "$@" | tr ' ' ',')" \
         --aptopt='APT::Sandbox::User "root"' \
         --dpkgopt=force-unsafe-io \
-        --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-include=/usr/share/doc/gui-1280-400-random-dial/*' \
-        --dpkgopt='path-exclude=/usr/share/man/*' --dpkgopt='path-exclude=/usr/share/info/*' \
-        --dpkgopt='path-exclude=/usr/share/locale/*' \
+        --essential-hook="$(pi_dpkg_excludes_hook)" \
         --setup-hook="$initramfs" \
         --customize-hook="$standins" \
         --customize-hook='echo pi2b >"$1/etc/hostname"' \
@@ -147,7 +158,7 @@ base_image() {
     deps=$(deb_depends "$deb" | paste -sd' ')
     packages=$(pi_image_packages "$arch")
     kernel_pkg=$(suite_kernel_package "$suite" "$arch" "$(pi_kernel_flavour "$arch")") || return 1
-    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_image_packages suite_mirrors
+    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_dpkg_excludes_hook pi_image_packages suite_mirrors
         cat pi/park-cores
         echo "$suite $arch $packages $deps $kernel_pkg"; } | sha256sum | cut -c1-16)
     base=$work/base-$key
