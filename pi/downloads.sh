@@ -36,3 +36,21 @@ kernel_package() {
     apt-cache depends "linux-image-$2:$1" 2>/dev/null |
         sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1
 }
+
+# suite_kernel_package SUITE ARCH FLAVOUR: kernel_package in Debian SUITE's
+# own index of ARCH (whatever suite this machine runs), kept with its own apt
+# state in CROSS_DOWNLOADS/index-SUITE-ARCH and brought up to date each time.
+suite_kernel_package() {
+    local dir=$CROSS_DOWNLOADS/index-$1-$2 apt_options kernel
+    mkdir -p "$dir/lists/partial" "$dir/cache" "$dir/parts" && dir=$(realpath "$dir") || return 1
+    suite_mirrors "$1" >"$dir/sources.list" && : >"$dir/status" || return 1
+    apt_options=(-o Dir::Etc::SourceList="$dir/sources.list" -o Dir::Etc::SourceParts="$dir/parts"
+        -o Dir::State::Lists="$dir/lists" -o Dir::State::status="$dir/status" -o Dir::Cache="$dir/cache"
+        -o APT::Architecture="$2" -o APT::Architectures="$2" -o Debug::NoLocking=1)
+    apt-get -q "${apt_options[@]}" update >/dev/null ||
+        { echo "no index of Debian $1 $2: is deb.debian.org reachable?" >&2; return 1; }
+    kernel=$(apt-cache "${apt_options[@]}" depends "linux-image-$3" 2>/dev/null |
+        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
+    [ -n "$kernel" ] || { echo "no linux-image-$3 in Debian $1's index of $2" >&2; return 1; }
+    echo "$kernel"
+}

@@ -1,28 +1,26 @@
-# Sourced by scripts/test-pi-install (with pi/board.sh): an SD-card image
-# of Debian bookworm armhf for the emulated Raspberry Pi 2B and the virt
-# board with a KMS screen (root=LABEL=pi-root on either), made from
-# Debian's packages alone with mmdebstrap. The armhf maintainer scripts run through qemu-arm-static,
+# Sourced by scripts/test-pi-install (with pi/board.sh and
+# scripts/lib/suite-root.sh): an SD-card image of Debian (bookworm or trixie,
+# armhf or arm64) for the emulated boards that boot one (root=LABEL=pi-root
+# on each), made from Debian's packages alone with mmdebstrap. The ARM
+# maintainer scripts run through qemu-arm-static or qemu-aarch64-static,
 # registered with binfmt_misc inside a user and mount namespace of our own,
 # so the build machine's binfmt_misc is left as it is.
 
-PI_IMAGE_MIRRORS=(
-    "deb http://deb.debian.org/debian bookworm main"
-    "deb http://deb.debian.org/debian bookworm-updates main"
-    "deb http://deb.debian.org/debian-security bookworm-security main"
-)
-
-# What the board runs besides the dashboard's own dependencies: systemd as
-# init with udev, Debian's armmp kernel with an initramfs that mounts the
-# root, and the tools the checks use (gpioinfo, ps); busybox, for its devmem
-# in the initramfs (pi/park-cores).
-PI_IMAGE_PACKAGES=(systemd-sysv udev kmod linux-image-armmp initramfs-tools busybox gpiod procps)
+# pi_image_packages ARCH: what the board runs besides the dashboard's own
+# dependencies: systemd as init with udev, Debian's kernel of ARCH (armmp,
+# arm64) with an initramfs that mounts the root, and the tools the checks use
+# (gpioinfo, ps); busybox, for its devmem in the initramfs (pi/park-cores).
+pi_image_packages() {
+    echo systemd-sysv udev kmod "linux-image-$(pi_kernel_flavour "$1")" initramfs-tools busybox gpiod procps
+}
+pi_kernel_flavour() { case $1 in armhf) echo armmp ;; *) echo "$1" ;; esac; }
 
 # The size of the SD card; QEMU wants a power of 2.
 PI_IMAGE_SIZE=2G
 
 # as_arm_root COMMAND...: runs COMMAND as root (all user and group ids mapped
-# one to one) in new user, mount and PID namespaces, where ARM executables
-# run through qemu-arm-static.
+# one to one) in new user, mount and PID namespaces, where 32- and 64-bit ARM
+# executables run through qemu-arm-static and qemu-aarch64-static.
 as_arm_root() {
     local sync status
     sync=$(mktemp -d) || return 1
@@ -32,6 +30,8 @@ as_arm_root() {
         while [ -z "$(cat /proc/self/uid_map)" ]; do sleep 0.05; done
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || exit 1
         printf "%s" ":qemu-arm:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x28\x00:\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-arm-static:F" \
+            >/proc/sys/fs/binfmt_misc/register || exit 1
+        printf "%s" ":qemu-aarch64:M::\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00:\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-aarch64-static:F" \
             >/proc/sys/fs/binfmt_misc/register || exit 1
         exec "${@:1}"' "$sync" "$@" &
     local child=$! i=0
@@ -80,28 +80,54 @@ chmod 0755 "$1/etc/initramfs-tools/hooks/sd-root"
 EOF
 }
 
+# pi_dpkg_excludes_hook: what leaves other packages' documentation, manual
+# pages and translations out of the image, as mmdebstrap's hook.
+pi_dpkg_excludes_hook() {
+    cat <<'EOF'
+printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-include=/usr/share/doc/gui-1280-400-random-dial/*' \
+    'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/info/*' 'path-exclude=/usr/share/locale/*' \
+    >"$1/etc/dpkg/dpkg.cfg.d/pi-image-excludes"
+EOF
+}
+
 # deb_depends DEB: the packages its Depends name (first of alternatives).
 deb_depends() {
     dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*//; s/ //g' | grep -v '^$'
 }
 
-# build_base_rootfs DIR PACKAGE...: Debian bookworm armhf with the packages
-# and the stand-ins, in DIR.
+# build_base_rootfs SUITE ARCH DIR PACKAGE...: Debian SUITE for ARCH with the
+# packages and the stand-ins, in DIR.
 build_base_rootfs() {
-    local dir=$1
-    shift
+    local suite=$1 arch=$2 dir=$3 mirrors=()
+    shift 3
     rm -rf "$dir" && mkdir -p "$(dirname "$dir")" || return 1
+    mapfile -t mirrors < <(suite_mirrors "$suite")
     local standins initramfs
     standins=$(pi_standins_hook)
     initramfs=$(pi_initramfs_hook)
-    as_arm_root mmdebstrap --mode=root --arch=armhf --variant=apt \
+    # dpkg runs emulated: it is spared its fsync of every file (an image cut
+    # short is made again anyway) and, past the essential packages, the
+    # documentation of every package but the dashboard's. Set as mmdebstrap's
+    # --dpkgopt, the exclusions would also filter the essential packages'
+    # extraction on the host through a Python process each, which costs more
+    # than it saves.
+    as_arm_root mmdebstrap --mode=root --arch="$arch" --variant=apt \
         --include="$(echo "$@" | tr ' ' ',')" \
         --aptopt='APT::Sandbox::User "root"' \
+        --dpkgopt=force-unsafe-io \
+        --essential-hook="$(pi_dpkg_excludes_hook)" \
         --setup-hook="$initramfs" \
         --customize-hook="$standins" \
         --customize-hook='echo pi2b >"$1/etc/hostname"' \
         --customize-hook='echo "LABEL=pi-root / ext4 rw,errors=remount-ro 0 1" >"$1/etc/fstab"' \
-        bookworm "$dir" "${PI_IMAGE_MIRRORS[@]}"
+        "$suite" "$dir" "${mirrors[@]}"
+}
+
+# stamped: the lines of stdin, each after the seconds since it started, to
+# show where the time of a long step goes.
+stamped() {
+    local start=$SECONDS line
+    while IFS= read -r line; do printf '%4d s  %s\n' $((SECONDS - start)) "$line"; done
 }
 
 # in_rootfs DIR COMMAND...: runs COMMAND chrooted into DIR, as root, with
@@ -123,24 +149,27 @@ sd_image() {
         mke2fs -q -t ext4 -L pi-root -d "$1" "$2"
 }
 
-# base_image WORK DEB: the image without the package, with DEB's
-# dependencies, in WORK/base-<key>, made again only when what makes it
-# changes (this file's functions, pi/park-cores, DEB's Depends, the kernel
-# Debian has); prints its directory.
+# base_image SUITE ARCH WORK DEB: the image of Debian SUITE for ARCH without
+# the package, with DEB's dependencies, in WORK/base-<key>, made again only
+# when what makes it changes (this file's functions, pi/park-cores, DEB's
+# Depends, the sources, the kernel Debian has); prints its directory.
 base_image() {
-    local work=$1 deb=$2 deps kernel_pkg key base started
+    local suite=$1 arch=$2 work=$3 deb=$4 deps packages kernel_pkg key base started status
     deps=$(deb_depends "$deb" | paste -sd' ')
-    kernel_pkg=$(kernel_package armhf armmp)
-    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook
+    packages=$(pi_image_packages "$arch")
+    kernel_pkg=$(suite_kernel_package "$suite" "$arch" "$(pi_kernel_flavour "$arch")") || return 1
+    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_dpkg_excludes_hook pi_image_packages suite_mirrors
         cat pi/park-cores
-        echo "${PI_IMAGE_MIRRORS[*]} ${PI_IMAGE_PACKAGES[*]} $deps $kernel_pkg"; } | sha256sum | cut -c1-16)
+        echo "$suite $arch $packages $deps $kernel_pkg"; } | sha256sum | cut -c1-16)
     base=$work/base-$key
     if [ ! -f "$base.complete" ]; then
-        rm -rf "$work"/base-*
+        rm -rf --one-file-system "$work"/base-*
         started=$(date +%s)
-        echo "Building the Debian bookworm armhf image (mmdebstrap)" >&2
+        echo "Building the Debian $suite $arch image (mmdebstrap), with $kernel_pkg" >&2
         # shellcheck disable=SC2086
-        build_base_rootfs "$base" "${PI_IMAGE_PACKAGES[@]}" $deps >&2 || return 1
+        build_base_rootfs "$suite" "$arch" "$base" $packages $deps 2>&1 | stamped >&2
+        status=${PIPESTATUS[0]}
+        [ "$status" = 0 ] || return 1
         touch "$base.complete"
         echo "image without the package: built in $(($(date +%s) - started)) s" >&2
     else
