@@ -32,10 +32,11 @@ download_debs() {
 
 # kernel_package ARCH FLAVOUR: the kernel package that linux-image-FLAVOUR:ARCH
 # currently stands for (linux-image-6.1.0-NN-armmp:armhf).
-kernel_package() {
-    apt-cache depends "linux-image-$2:$1" 2>/dev/null |
-        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1
-}
+kernel_package() { apt-cache depends "linux-image-$2:$1" 2>/dev/null | versioned_kernel; }
+
+# versioned_kernel: the linux-image-N... package among apt-cache depends'
+# lines on stdin.
+versioned_kernel() { sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1; }
 
 # suite_kernel_package SUITE ARCH FLAVOUR: kernel_package in Debian SUITE's
 # own index of ARCH (whatever suite this machine runs), kept with its own apt
@@ -49,8 +50,7 @@ suite_kernel_package() {
         -o APT::Architecture="$2" -o APT::Architectures="$2" -o Debug::NoLocking=1)
     apt-get -q "${apt_options[@]}" update >/dev/null ||
         { echo "no index of Debian $1 $2: is deb.debian.org reachable?" >&2; return 1; }
-    kernel=$(apt-cache "${apt_options[@]}" depends "linux-image-$3" 2>/dev/null |
-        sed -n 's/ *Depends: \(linux-image-[0-9][^ ]*\)/\1/p' | head -1)
+    kernel=$(apt-cache "${apt_options[@]}" depends "linux-image-$3" 2>/dev/null | versioned_kernel)
     [ -n "$kernel" ] || { echo "no linux-image-$3 in Debian $1's index of $2" >&2; return 1; }
     echo "$kernel"
 }

@@ -25,3 +25,13 @@ debian_suite() {
 # suite a package is for, and sorts the older suite's first (apt upgrades
 # from a bookworm package to the trixie one).
 deb_revision() { echo "1~deb${1}u1"; }
+
+# suite_revision SUITE: deb_revision of one of DEB_SUITES by its name;
+# fails, saying nothing, for another name.
+suite_revision() {
+    local i
+    for i in "${!DEB_SUITES[@]}"; do
+        [ "${DEB_SUITES[i]}" != "$1" ] || { deb_revision "${DEB_SUITE_VERSIONS[i]}"; return 0; }
+    done
+    return 1
+}

@@ -71,3 +71,19 @@ suite_root_of() {
     [ "$1" != trixie ] || extra=("${LABWC_TEST_PACKAGES[@]}")
     suite_root "$1" "build-$1" "${SUITE_ROOT_PACKAGES[@]}" "${extra[@]}"
 }
+
+# in_suite SUITE COMMAND...: COMMAND, from the source tree, on this machine
+# when it runs SUITE, else in SUITE's shared root (in_suite_root). Needs
+# scripts/lib/deb-suite.sh.
+declare -A SUITE_ROOTS
+in_suite() {
+    local suite=$1 host
+    shift
+    read -r host _ < <(debian_suite) || return 1
+    if [ "$suite" = "$host" ]; then
+        "$@"
+    else
+        [ -n "${SUITE_ROOTS[$suite]:-}" ] || SUITE_ROOTS[$suite]=$(suite_root_of "$suite") || return 1
+        in_suite_root "${SUITE_ROOTS[$suite]}" "$PWD" "$@"
+    fi
+}
