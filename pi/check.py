@@ -332,6 +332,12 @@ def dashboard(mode, path):
     check(not others, "the dashboard wrote nothing else on stderr" + "".join("\n    " + t for t in others))
 
 
+def held_by_dashboard(words):
+    """Whether gpioinfo's line (its words) shows the pin as an output held by
+    the dashboard, named "NAME" by libgpiod 1.x and consumer="NAME" by 2.x."""
+    return "output" in words and bool({f'"{DASHBOARD}"', f'consumer="{DASHBOARD}"'} & set(words))
+
+
 def install(directory, max_up_s):
     """The package installed on the SD card, under systemd: as installed,
     without the stand-in udev rule, purged; and the boot after the purge."""
@@ -344,7 +350,7 @@ def install(directory, max_up_s):
     check(w and w.words[1].startswith("crw-rw----") and w.words[4] == "gpio",
           f"the stand-in udev rule gives /dev/gpiochip0 to the group gpio ({' '.join(w.words[1:5]) if w else '?'})")
     infos = all_of(log, "PI-GPIOINFO")
-    held = [r for r in infos if "output" in r.words and f'"{DASHBOARD}"' in r.words]
+    held = [r for r in infos if held_by_dashboard(r.words)]
     check(len(infos) >= 3 and len(held) == len(infos),
           f"gpioinfo shows {PIN_LINE} as an output held by the dashboard in {len(held)} of {len(infos)} samples")
     line = global_line(log)

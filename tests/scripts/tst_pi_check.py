@@ -148,6 +148,20 @@ class TestCheck(unittest.TestCase):
                 passed, out = judge_kms(text)
                 self.assertEqual(passed, sound, out)
 
+    def test_gpioinfo_holder(self):
+        cases = [
+            ('line 21: "GPIO21" "gui_1280_400_random_dial" output active-high [used]', True),  # libgpiod 1.x
+            ('line 21: "GPIO21" output consumer="gui_1280_400_random_dial"', True),  # 2.x
+            ('line 21: "GPIO21" input consumer="gui_1280_400_random_dial"', False),
+            ('line 21: "GPIO21" output consumer="gpioset"', False),
+            ('line 21: "GPIO21" "gpioset" output active-high [used]', False),
+            ('line 21: "GPIO21" unused input active-high', False),
+            ("", False),
+        ]
+        for line, held in cases:
+            with self.subTest(line=line):
+                self.assertEqual(check.held_by_dashboard(line.split()), held)
+
     def test_guest_reports_are_declared(self):
         scripts = [os.path.join(ROOT, "pi", name)
                    for name in ("guest.sh", "toggler-init", "dashboard-init", "install-check", "pi_screen.cpp")]
