@@ -6,14 +6,25 @@
 # registered with binfmt_misc inside a user and mount namespace of our own,
 # so the build machine's binfmt_misc is left as it is.
 
-# pi_image_packages ARCH: what the board runs besides the dashboard's own
-# dependencies: systemd as init with udev, Debian's kernel of ARCH (armmp,
-# arm64) with an initramfs that mounts the root, and the tools the checks use
-# (gpioinfo, ps); busybox, for its devmem in the initramfs (pi/park-cores).
+# pi_image_packages: what the board runs besides the dashboard's own
+# dependencies and the kernel: systemd as init with udev, initramfs-tools,
+# and the tools the checks use (gpioinfo, ps); busybox, for its devmem in the
+# initramfs (pi/park-cores).
 pi_image_packages() {
-    echo systemd-sysv udev kmod "linux-image-$(pi_kernel_flavour "$1")" initramfs-tools busybox gpiod procps
+    echo systemd-sysv udev kmod initramfs-tools busybox gpiod procps
 }
+# pi_kernel ARCH: Debian's kernel of ARCH (armmp, arm64).
+pi_kernel() { echo "linux-image-$(pi_kernel_flavour "$1")"; }
 pi_kernel_flavour() { case $1 in armhf) echo armmp ;; *) echo "$1" ;; esac; }
+
+# pi_kernel_hook ARCH: installs the kernel, as mmdebstrap's chrooted hook,
+# after everything else. Installed with the rest, its initramfs is made when
+# it is set up and made again when the packages set up after it (udev,
+# busybox) trigger an update: twice, at a minute and a half each under
+# qemu-user. Last, it is made once, with every hook in place.
+pi_kernel_hook() {
+    echo "DEBIAN_FRONTEND=noninteractive apt-get install -y -q $(pi_kernel "$1")"
+}
 
 # The size of the SD card; QEMU wants a power of 2.
 PI_IMAGE_SIZE=2G
@@ -96,7 +107,7 @@ deb_depends() {
 }
 
 # build_base_rootfs SUITE ARCH DIR PACKAGE...: Debian SUITE for ARCH with the
-# packages and the stand-ins, in DIR.
+# packages, the kernel and the stand-ins, in DIR.
 build_base_rootfs() {
     local suite=$1 arch=$2 dir=$3 mirrors=()
     shift 3
@@ -117,6 +128,7 @@ build_base_rootfs() {
         --dpkgopt=force-unsafe-io \
         --essential-hook="$(pi_dpkg_excludes_hook)" \
         --setup-hook="$initramfs" \
+        --chrooted-customize-hook="$(pi_kernel_hook "$arch")" \
         --customize-hook="$standins" \
         --customize-hook='echo pi2b >"$1/etc/hostname"' \
         --customize-hook='echo "LABEL=pi-root / ext4 rw,errors=remount-ro 0 1" >"$1/etc/fstab"' \
@@ -156,9 +168,9 @@ sd_image() {
 base_image() {
     local suite=$1 arch=$2 work=$3 deb=$4 deps packages kernel_pkg key base started status
     deps=$(deb_depends "$deb" | paste -sd' ')
-    packages=$(pi_image_packages "$arch")
+    packages=$(pi_image_packages)
     kernel_pkg=$(suite_kernel_package "$suite" "$arch" "$(pi_kernel_flavour "$arch")") || return 1
-    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_dpkg_excludes_hook pi_image_packages suite_mirrors
+    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_dpkg_excludes_hook pi_image_packages pi_kernel pi_kernel_flavour pi_kernel_hook suite_mirrors
         cat pi/park-cores
         echo "$suite $arch $packages $deps $kernel_pkg"; } | sha256sum | cut -c1-16)
     base=$work/base-$key
