@@ -10,9 +10,8 @@
 #include <optional>
 
 // What the QApplication takes up while it is being constructed, so set
-// before it and kept until it is gone: the dashboard's style, its choice
-// of no OpenGL and of one malloc arena for all its threads (set before any
-// starts). A base of DashboardApplication, which orders that.
+// before it and kept until it is gone: the dashboard's style and its choice
+// of no OpenGL. A base of DashboardApplication, which orders that.
 class DashboardDefaults
 {
 protected:
