@@ -13,17 +13,16 @@
 pi_image_packages() {
     echo systemd-sysv udev kmod initramfs-tools busybox gpiod procps
 }
-# pi_kernel ARCH: Debian's kernel of ARCH (armmp, arm64).
-pi_kernel() { echo "linux-image-$(pi_kernel_flavour "$1")"; }
 pi_kernel_flavour() { case $1 in armhf) echo armmp ;; *) echo "$1" ;; esac; }
 
-# pi_kernel_hook ARCH: installs the kernel, as mmdebstrap's chrooted hook,
-# after everything else. Installed with the rest, its initramfs is made when
-# it is set up and made again when the packages set up after it (udev,
-# busybox) trigger an update: twice, at a minute and a half each under
-# qemu-user. Last, it is made once, with every hook in place.
+# pi_kernel_hook ARCH: installs Debian's kernel of ARCH (armmp, arm64), as
+# mmdebstrap's chrooted hook, after everything else. Installed with the
+# rest, its initramfs is made when it is set up and made again when the
+# packages set up after it (udev, busybox) trigger an update: twice, at a
+# minute and more each under qemu-user. Last, it is made once, with every
+# hook in place.
 pi_kernel_hook() {
-    echo "DEBIAN_FRONTEND=noninteractive apt-get install -y -q $(pi_kernel "$1")"
+    echo "DEBIAN_FRONTEND=noninteractive apt-get install -y -q linux-image-$(pi_kernel_flavour "$1")"
 }
 
 # The size of the SD card; QEMU wants a power of 2.
@@ -170,7 +169,7 @@ base_image() {
     deps=$(deb_depends "$deb" | paste -sd' ')
     packages=$(pi_image_packages)
     kernel_pkg=$(suite_kernel_package "$suite" "$arch" "$(pi_kernel_flavour "$arch")") || return 1
-    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_dpkg_excludes_hook pi_image_packages pi_kernel pi_kernel_flavour pi_kernel_hook suite_mirrors
+    key=$({ declare -f build_base_rootfs pi_standins_hook pi_initramfs_hook pi_dpkg_excludes_hook pi_image_packages pi_kernel_flavour pi_kernel_hook suite_mirrors
         cat pi/park-cores
         echo "$suite $arch $packages $deps $kernel_pkg"; } | sha256sum | cut -c1-16)
     base=$work/base-$key
