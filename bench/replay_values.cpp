@@ -2,7 +2,8 @@
 // the dashboard, so that the cost of applying and drawing values can be
 // counted in instructions (callgrind) on a fixed input:
 //   bench_replay_values record FILE SECONDS   lines of "<ms> <sensor 1|2> <value>"
-//   bench_replay_values replay FILE [warm]    prints "replay values=N frames=F"
+//   bench_replay_values replay FILE [warm|reactivated]
+//                                             prints "replay values=N frames=F"
 // The replay hands every value to its sensor's signal in recorded order and,
 // whenever a 60 Hz frame of recorded time has passed, has the window's frame
 // limiter paint its frame and lets the event loop run. It times the frames in
@@ -10,7 +11,9 @@
 // valgrind), so the dashboard draws the frames it would have drawn live,
 // whatever the replay's own speed. With "warm" the recording is first played
 // once unmeasured, so that the gauges have kept the pixels of every position
-// it shows, as after a minute of running. Collect with
+// it shows, as after a minute of running. With "reactivated" it is then
+// played once more with the window deactivated, and counted once the window
+// is active again: what a value costs after an Alt-Tab away and back. Collect with
 //   valgrind --tool=callgrind --toggle-collect='*replayRecording*' ...
 
 #include "app/dashboard.h"
@@ -126,9 +129,11 @@ int main(int argc, char *argv[])
         QCoreApplication application(argc, argv);
         return record(argv[2], std::atoi(argv[3]));
     }
-    const bool warm = argc == 4 && qstrcmp(argv[3], "warm") == 0;
-    if (mode != "replay" || (argc != 3 && !warm)) {
-        std::fprintf(stderr, "usage: %s record FILE SECONDS | replay FILE [warm]\n", argv[0]);
+    const QString before = argc == 4 ? argv[3] : QString();
+    if (mode != "replay" || argc > 4 ||
+        (argc == 4 && before != "warm" && before != "reactivated")) {
+        std::fprintf(stderr, "usage: %s record FILE SECONDS | replay FILE [warm|reactivated]\n",
+                     argv[0]);
         return 2;
     }
     const QVector<Sample> samples = load(argv[2]);
@@ -157,8 +162,14 @@ int main(int argc, char *argv[])
     while (!window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    if (warm)
+    QApplication::setActiveWindow(&window);
+    if (!before.isEmpty())
         playRecording(samples, form, *limiter);
+    if (before == "reactivated") {
+        QApplication::setActiveWindow(nullptr);
+        playRecording(samples, form, *limiter);
+        QApplication::setActiveWindow(&window);
+    }
     const int frames = replayRecording(samples, form, *limiter);
     std::printf("replay values=%d frames=%d kept_kb=%lld\n", int(samples.size()), frames,
                 KeptPixels::bytesKept() / 1024);

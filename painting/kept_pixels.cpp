@@ -53,7 +53,8 @@ bool KeptPixels::setLook(const QByteArray &look)
     auto known = looks_.constFind(look);
     if (known == looks_.cend())
         known = looks_.insert(look, quint32(looks_.size() + 1));
-    return std::exchange(look_, *known) != *known;
+    look_ = *known;
+    return std::exchange(named_, *known) != *known;
 }
 
 void KeptPixels::dropLook()
@@ -83,9 +84,13 @@ QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_
 {
     const QStyle *style = gauge->style();
     // Hovering changes nothing the gauges draw, and they ask for no hover
-    // events.
+    // events. The window's activation changes what they draw only through
+    // the palette's colour group, as QWidget itself judges when it repaints
+    // on activation: where the active and inactive colours are the same, an
+    // active and an inactive window are one look, and share what they keep.
+    const bool activationDrawn = !gauge->palette().isEqual(QPalette::Active, QPalette::Inactive);
     const qint64 state = (gauge->isEnabled() ? QStyle::State_Enabled : 0) |
-                         (gauge->isActiveWindow() ? QStyle::State_Active : 0) |
+                         (activationDrawn && gauge->isActiveWindow() ? QStyle::State_Active : 0) |
                          (gauge->hasFocus() ? QStyle::State_HasFocus : 0);
     const qint64 fields[] = {styleGeneration,
                              qint64(gauge->palette().cacheKey()),

@@ -21,9 +21,10 @@ class QWidget;
 // bytes). Each part is kept under its gauge's look: a name for everything
 // that changes the gauge's pixels but the value shown, as Qt's styles name
 // their cached pixmaps (QStyleHelper::uniqueName). A part kept under one look
-// is never put back under another; a look shown again (focus gone and back,
-// the window deactivated and activated) finds what it kept, as long as it
-// has not been dropped for newer parts.
+// is never put back under another; a look shown again (focus gone and back)
+// finds what it kept, as long as it has not been dropped for newer parts.
+// The window's activation is a change of look only where the gauge's
+// palette has other colours for an inactive window.
 class KeptPixels
 {
 public:
@@ -41,7 +42,7 @@ public:
 
     // Names the look the style has just drawn the gauge with (see
     // lookName()); parts are kept and found under it from now on. True if
-    // it is another look than the one named before.
+    // it is another look than the one named before (forgotten or not).
     bool setLook(const QByteArray &look);
     // Until setLook() names a look again, nothing is found: something has
     // changed that the current look may not name (a change event, another
@@ -65,13 +66,17 @@ private:
     const quint32 gauge_;
     // Looks as this gauge has named them, numbered from 1.
     QHash<QByteArray, quint32> looks_;
+    // The look parts are found under, 0 while it is forgotten, and the
+    // last one named.
     quint32 look_ = 0;
+    quint32 named_ = 0;
 };
 
 // A gauge's look: the style by name and `styleGeneration` (which the gauge
 // counts up at each StyleChange: a new style may take a freed one's
-// address), the palette, font, state bits the style draws (enabled, active,
-// focus), direction, size and device pixel ratio, and `more`: what else the
+// address), the palette, font, state bits the style draws (enabled, focus,
+// and active where the palette's active and inactive colours differ),
+// direction, size and device pixel ratio, and `more`: what else the
 // gauge's drawing reads. Built on each paint the style draws, so it is built
 // of bytes, not formatted.
 QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_list<qint64> more);

@@ -184,12 +184,14 @@ void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option)
     if (painted.isNull())
         return;
     // What the style reads from the option beyond what every gauge's look
-    // names, and the position.
-    const QByteArray look = lookName(
-        this, styleGeneration_,
-        {option.state & ~QStyle::State_MouseOver, option.minimum, option.maximum, option.upsideDown,
-         option.dialWrapping, qRound64(option.notchTarget * 1000), option.tickInterval,
-         option.pageStep, option.singleStep, option.subControls, option.activeSubControls});
+    // names, and the position. Hovering and activation are lookName()'s to
+    // judge.
+    const QByteArray look =
+        lookName(this, styleGeneration_,
+                 {option.state & ~(QStyle::State_MouseOver | QStyle::State_Active), option.minimum,
+                  option.maximum, option.upsideDown, option.dialWrapping,
+                  qRound64(option.notchTarget * 1000), option.tickInterval, option.pageStep,
+                  option.singleStep, option.subControls, option.activeSubControls});
     if (kept_.setLook(look) || face_.size() != size() || face_.format() != painted.format()) {
         face_ = QImage(size(), painted.format());
         faceUnknown_ = rect();

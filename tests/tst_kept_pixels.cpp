@@ -1,9 +1,12 @@
 // The store both gauges keep their pixels in: parts are found only under the
-// look they were kept under, a look named again finds its parts, and the
-// store holds at most its budget in bytes, dropping the least recently used.
+// look they were kept under, a look named again finds its parts, the store
+// holds at most its budget in bytes, dropping the least recently used, and
+// the window's activation names another look only where it changes colours.
 
 #include "painting/kept_pixels.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QtTest>
 
 namespace {
@@ -41,7 +44,9 @@ private slots:
 
         kept.forgetLook();
         QVERIFY(!kept.find(1));
-        kept.setLook(QByteArrayLiteral("active"));
+        // Named again once forgotten: the same look, whose face a dial keeps.
+        QVERIFY(!kept.setLook(QByteArrayLiteral("active")));
+        QVERIFY(kept.find(1));
         kept.dropLook();
         QVERIFY(!kept.find(1));
         kept.setLook(QByteArrayLiteral("inactive"));
@@ -78,6 +83,38 @@ private slots:
         }
         // A gauge that goes takes what it kept with it.
         QCOMPARE(KeptPixels::bytesKept(), before);
+    }
+
+    // QWidget repaints on activation only where the palette's active and
+    // inactive colours differ; the look follows the same rule, so that an
+    // Alt-Tab away and back keeps what the gauges kept.
+    void activationIsAChangeOfLookOnlyWhereTheColoursAre_data()
+    {
+        QTest::addColumn<bool>("inactiveColoursDiffer");
+        QTest::newRow("the same colours inactive") << false;
+        QTest::newRow("other colours inactive") << true;
+    }
+
+    void activationIsAChangeOfLookOnlyWhereTheColoursAre()
+    {
+        QFETCH(bool, inactiveColoursDiffer);
+        QWidget window;
+        QWidget gauge(&window);
+        QPalette palette;
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+        }
+        if (inactiveColoursDiffer)
+            palette.setColor(QPalette::Inactive, QPalette::Button, Qt::darkGreen);
+        gauge.setPalette(palette);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(gauge.isActiveWindow());
+        const QByteArray active = lookName(&gauge, 0, {});
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!gauge.isActiveWindow());
+        QCOMPARE(lookName(&gauge, 0, {}) != active, inactiveColoursDiffer);
     }
 };
 
