@@ -78,6 +78,7 @@ REPORTS = {
     "PI-TASK": ("[warm-]begin|end TID NS NAME", "one thread's time on the core, from schedstat (bench)"),
     "PI-MEMORY": ("VmHWM: KB kB VmRSS: KB kB", "the dashboard's peak and current memory (bench)"),
     # pi/install-check: the package under systemd on the SD card.
+    "PI-BENCH": ("LABEL", "a bench run of the unit starts; its lines, up to the next one, are LABEL's figures"),
     "PI-HARNESS": ("STAGE TIME", "the test harness started for this boot's STAGE"),
     "PI-DEFAULT-TARGET": ("TARGET", "what the board boots to"),
     "PI-ENABLED": ("STATE", "the unit's enablement"),

@@ -51,6 +51,33 @@ pin_samples() {
     done
 }
 
+# bench_stats LABEL PID: each of PID's threads' time on the core
+# (schedstat, ns of guest time) with its name, and the core's own time,
+# idle included (/proc/stat), for pi/check.py figures.
+bench_stats() {
+    local task
+    echo "PI-CPU $1 $(now) $(head -1 /proc/stat)"
+    for task in /proc/"$2"/task/*; do
+        echo "PI-TASK $1 ${task##*/} $(cut -d' ' -f1 "$task/schedstat") $(cat "$task/comm")"
+    done
+}
+
+# bench_observe PID OBSERVE_S [SETTLE_S]: PID's CPU over OBSERVE_S and, with
+# SETTLE_S, over OBSERVE_S again SETTLE_S later ("warm"); then its peak and
+# current memory.
+bench_observe() {
+    bench_stats begin "$1"
+    sleep "$2"
+    bench_stats end "$1"
+    if [ -n "$3" ]; then
+        sleep "$3"
+        bench_stats warm-begin "$1"
+        sleep "$2"
+        bench_stats warm-end "$1"
+    fi
+    echo "PI-MEMORY $(grep -E 'VmHWM|VmRSS' "/proc/$1/status" | tr -s ' \t' ' ' | tr '\n' ' ')"
+}
+
 # stderr_report NAME FILE: a program's stderr, one PI-ERR line each.
 stderr_report() { sed "s/^/PI-ERR $1 /" "$2"; }
 
