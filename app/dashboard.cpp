@@ -13,6 +13,12 @@ DashboardDefaults::DashboardDefaults()
     // LLVM, some 50 MB resident). A value the user chose still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The GUI thread wakes for each of several hundred values a second, and
+    // each wake costs more in GLib's main loop, Qt's default where it is
+    // built with GLib, than in Qt's own. Nothing the dashboard runs needs
+    // GLib's loop. A value the user chose still wins.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
 }
 
 DashboardApplication::DashboardApplication(int &argc, char **argv) : QApplication(argc, argv) {}

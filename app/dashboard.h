@@ -10,8 +10,9 @@
 #include <optional>
 
 // What the QApplication takes up while it is being constructed, so set
-// before it and kept until it is gone: the dashboard's style and its choice
-// of no OpenGL. A base of DashboardApplication, which orders that.
+// before it and kept until it is gone: the dashboard's style, its choice of
+// no OpenGL and of Qt's own event loop. A base of DashboardApplication, which
+// orders that.
 class DashboardDefaults
 {
 protected:
@@ -22,8 +23,8 @@ private:
 };
 
 // The QApplication as the dashboard starts it: its style, no OpenGL stack,
-// and what the user asks for on the command line or in the environment over
-// both.
+// Qt's own event loop, and what the user asks for on the command line or in
+// the environment over each.
 class DashboardApplication : private DashboardDefaults, public QApplication
 {
 public:

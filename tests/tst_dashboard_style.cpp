@@ -58,10 +58,10 @@ void TestDashboardStyle::styleChosen()
         environment.insert("QT_STYLE_OVERRIDE", override);
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(STYLE_PROBE, arguments);
+    probe.start(STARTUP_PROBE, arguments);
     QVERIFY(probe.waitForFinished(15'000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), style);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).section('\n', 0, 0), style);
 }
 
 QTEST_GUILESS_MAIN(TestDashboardStyle)

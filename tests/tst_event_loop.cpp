@@ -1,0 +1,52 @@
+// The dashboard runs Qt's own event loop, not GLib's, unless the user says
+// otherwise in QT_NO_GLIB: an empty value leaves Qt's default, GLib's.
+
+#include <QProcess>
+#include <QtTest>
+
+class TestEventLoop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loopChosen_data();
+    void loopChosen();
+};
+
+void TestEventLoop::loopChosen_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("set");       // whether the user set QT_NO_GLIB
+    QTest::addColumn<QString>("noGlib"); // and to what
+    QTest::addColumn<bool>("glib");
+
+    QTest::newRow("offscreen") << "offscreen" << false << "" << false;
+    QTest::newRow("minimal") << "minimal" << false << "" << false;
+    QTest::newRow("QT_NO_GLIB=1") << "offscreen" << true << "1" << false;
+    QTest::newRow("QT_NO_GLIB empty") << "offscreen" << true << "" << true;
+}
+
+void TestEventLoop::loopChosen()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, set);
+    QFETCH(QString, noGlib);
+    QFETCH(bool, glib);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.remove("QT_NO_GLIB");
+    if (set)
+        environment.insert("QT_NO_GLIB", noGlib);
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(STARTUP_PROBE, QStringList());
+    QVERIFY(probe.waitForFinished(15'000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    const QString dispatcher = QString::fromUtf8(probe.readAllStandardOutput()).section('\n', 1, 1);
+    QVERIFY2(dispatcher.contains("EventDispatcher"), qPrintable(dispatcher));
+    QCOMPARE(dispatcher.contains("Glib"), glib);
+}
+
+QTEST_GUILESS_MAIN(TestEventLoop)
+#include "tst_event_loop.moc"
