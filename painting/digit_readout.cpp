@@ -1,7 +1,6 @@
 #include "painting/digit_readout.h"
 
 #include <QPaintEvent>
-#include <QPainter>
 
 #include <algorithm>
 #include <charconv>
@@ -149,8 +148,13 @@ DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::st
 
 bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown) const
 {
-    return !shown.isEmpty() && bounds != rect() &&
-           std::all_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.second; }) &&
+    // The kept pixels go straight into the window's, so only in its format.
+    const PaintTarget window = windowPixels(this);
+    return !shown.isEmpty() && bounds != rect() && window.image &&
+           std::all_of(shown.cbegin(), shown.cend(),
+                       [&](const auto &s) {
+                           return s.second && s.second->format() == window.image->format();
+                       }) &&
            QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds);
 }
 
@@ -165,17 +169,18 @@ void DigitReadout::paintEvent(QPaintEvent *event)
     const QRect bounds = region.boundingRect();
     const std::string digits = digitsNow();
     const Shown shown = shownWithin(bounds, digits);
-    if (putsBack(bounds, shown)) {
-        QPainter painter(this);
+    QPoint offset;
+    const PaintTarget target = paintTarget(this, redirected(&offset), offset);
+    if (target.image && putsBack(bounds, shown)) {
         for (const auto &[area, kept] : shown)
-            putBack(painter, area.topLeft(), *kept, area & bounds);
+            copyPixels(*target.image, target.at, *kept, area.topLeft(), region & area);
         return;
     }
     QLCDNumber::paintEvent(event);
-    keep(region, digits);
+    keep(region, digits, target);
 }
 
-void DigitReadout::keep(const QRegion &region, const std::string &digits)
+void DigitReadout::keep(const QRegion &region, const std::string &digits, const PaintTarget &target)
 {
     // Pixels of one ratio are never put back at another: at a ratio other
     // than 1 nothing is kept, and every repaint is drawn whole.
@@ -183,10 +188,10 @@ void DigitReadout::keep(const QRegion &region, const std::string &digits)
         kept_.forgetLook();
         return;
     }
-    const QRect bounds = region.boundingRect();
-    const QImage painted = digits.empty() ? QImage() : paintedPixels(this, bounds);
-    if (painted.isNull())
+    if (digits.empty() || !target.image)
         return;
+    const QRect bounds = region.boundingRect();
+    const QImage painted = paintedPixels(target, bounds);
     kept_.setLook(lookName(this, styleGeneration_,
                            {digitCount(), segmentStyle(), smallDecimalPoint(), frameWidth()}));
     for (int tile = 0; tile < tileCount(this); ++tile) {

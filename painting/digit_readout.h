@@ -58,7 +58,7 @@ private:
     bool putsBack(const QRect &bounds, const Shown &shown) const;
     std::string digitsNow() const;
     // Keeps the tiles QLCDNumber has just painted whole within `region`.
-    void keep(const QRegion &region, const std::string &digits);
+    void keep(const QRegion &region, const std::string &digits, const PaintTarget &target);
 
     int styleGeneration_ = 0;
     KeptPixels kept_;

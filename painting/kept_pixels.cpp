@@ -3,8 +3,6 @@
 #include <QBackingStore>
 #include <QCache>
 #include <QEvent>
-#include <QPaintEngine>
-#include <QPainter>
 #include <QRegion>
 #include <QStyle>
 #include <QWidget>
@@ -126,17 +124,27 @@ bool changesLook(const QEvent *event)
     }
 }
 
-QImage paintedPixels(QWidget *widget, const QRect &area)
+PaintTarget windowPixels(const QWidget *gauge)
 {
-    QBackingStore *store = widget->backingStore();
-    const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    QBackingStore *store = gauge->backingStore();
+    auto *image = store ? dynamic_cast<QImage *>(store->paintDevice()) : nullptr;
     if (!image || image->devicePixelRatio() != 1)
         return {};
-    // Within a paint event a painter on the widget paints where the event's
-    // painting goes: the backing store's image when it is for the screen.
-    if (QPainter(widget).paintEngine()->paintDevice() != image)
-        return {};
-    return image->copy(area.translated(widget->mapTo(widget->window(), QPoint())));
+    return {image, -gauge->mapTo(gauge->window(), QPoint())};
+}
+
+PaintTarget paintTarget(const QWidget *gauge, const QPaintDevice *device, const QPoint &offset)
+{
+    // Within a paint event Qt redirects the widget to where its painting
+    // goes, the widget's top left at -offset: the backing store's image when
+    // it is for the screen.
+    const PaintTarget window = windowPixels(gauge);
+    return window.image && device == window.image && offset == window.at ? window : PaintTarget{};
+}
+
+QImage paintedPixels(const PaintTarget &target, const QRect &area)
+{
+    return target.image->copy(area.translated(-target.at));
 }
 
 bool samePixels(const QImage &kept, const QImage &painted, const QPoint &paintedAt,
@@ -157,16 +165,27 @@ bool samePixels(const QImage &kept, const QImage &painted, const QPoint &painted
     return true;
 }
 
-void keepPixels(QImage &kept, const QImage &painted, const QPoint &paintedAt, const QRegion &where)
+void copyPixels(QImage &to, const QPoint &toAt, const QImage &from, const QPoint &fromAt,
+                const QRegion &where)
 {
-    QPainter painter(&kept);
-    putBack(painter, paintedAt, painted, where);
-}
-
-void putBack(QPainter &painter, const QPoint &at, const QImage &kept, const QRegion &where)
-{
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // Rectangle by rectangle, each straight from its source lines.
-    for (const QRect &r : where)
-        painter.drawImage(r.topLeft(), kept, r.translated(-at));
+    if (to.format() != from.format())
+        return;
+    const int bytes = to.depth() / 8;
+    const QRect bounds = QRect(toAt, to.size()) & QRect(fromAt, from.size());
+    const qsizetype toStride = to.bytesPerLine();
+    const qsizetype fromStride = from.bytesPerLine();
+    // One detach check for the whole copy, as a painter on `to` makes.
+    uchar *const toBits = to.bits();
+    const uchar *const fromBits = from.constBits();
+    for (const QRect &rect : where) {
+        const QRect r = rect & bounds;
+        if (r.isEmpty())
+            continue;
+        uchar *line = toBits + (r.top() - toAt.y()) * toStride + (r.left() - toAt.x()) * bytes;
+        const uchar *source =
+            fromBits + (r.top() - fromAt.y()) * fromStride + (r.left() - fromAt.x()) * bytes;
+        const size_t width = size_t(r.width()) * bytes;
+        for (int y = r.top(); y <= r.bottom(); ++y, line += toStride, source += fromStride)
+            std::memcpy(line, source, width);
+    }
 }

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 class QEvent;
-class QPainter;
+class QPaintDevice;
 class QRegion;
 class QWidget;
 
@@ -86,22 +86,37 @@ QByteArray lookName(const QWidget *gauge, int styleGeneration, std::initializer_
 // another screen or ratio.
 bool changesLook(const QEvent *event);
 
-// What `widget` has just painted over `area` (in its own coordinates), as its
-// window's backing store holds it; called from its paintEvent(). Null where
-// that paint went elsewhere (QWidget::grab() and render() paint a widget
-// into an image of their own) or the window is not painted into an image at
-// a ratio of 1: nothing is kept then, and every repaint is drawn whole.
-QImage paintedPixels(QWidget *widget, const QRect &area);
+// The window's backing store image, where a gauge's repaints are painted,
+// and the gauge's place in it: the image is of the gauge's area from `at`
+// (pixel p of the gauge is the image's p - at). No image where the window is
+// not painted into an image at a ratio of 1: nothing is kept then, and every
+// repaint is drawn whole.
+struct PaintTarget
+{
+    QImage *image = nullptr;
+    QPoint at;
+};
+PaintTarget windowPixels(const QWidget *gauge);
+
+// Within a gauge's paint event, where it paints: the window's pixels if the
+// gauge's redirected() (`device`, `offset`) names them; none where the paint
+// goes elsewhere (QWidget::grab() and render() paint a widget into a device
+// of their own).
+PaintTarget paintTarget(const QWidget *gauge, const QPaintDevice *device, const QPoint &offset);
+
+// What the gauge has just painted over `area` (in its own coordinates) into
+// `target`.
+QImage paintedPixels(const PaintTarget &target, const QRect &area);
 
 // True if `kept` (an image of the whole widget) and `painted` (an image of
 // the widget's area from `paintedAt`) hold the same pixels over `where`.
 bool samePixels(const QImage &kept, const QImage &painted, const QPoint &paintedAt,
                 const QRegion &where);
 
-// Copies `painted` (an image of the widget's area from `paintedAt`) over
-// `where` into `kept`, an image of the whole widget.
-void keepPixels(QImage &kept, const QImage &painted, const QPoint &paintedAt, const QRegion &where);
-
-// Puts `kept`, an image of the widget's area from `at`, back over `where`,
-// pixel for pixel: the kept pixels already hold what lies beneath the widget.
-void putBack(QPainter &painter, const QPoint &at, const QImage &kept, const QRegion &where);
+// Copies `from`, an image of the widget's area from `fromAt`, over `where`
+// into `to`, an image of its area from `toAt`, row by row, as they are: the
+// kept pixels already hold what lies beneath the widget. Both are in the
+// window's pixel format (the gauges see to it; in any other, nothing is
+// copied).
+void copyPixels(QImage &to, const QPoint &toAt, const QImage &from, const QPoint &fromAt,
+                const QRegion &where);

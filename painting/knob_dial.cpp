@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QtMath>
@@ -130,6 +129,10 @@ const QImage *KnobDial::keptFor(const QRect &bounds) const
     if (!fusion_ || bounds == rect() || !knobRepaint_.contains(bounds) ||
         knobPosition_ != sliderPosition() || !faceKnownAround(bounds, knob_))
         return nullptr;
+    // The kept pixels go straight into the window's, so only in its format.
+    const PaintTarget window = windowPixels(this);
+    if (!window.image || window.image->format() != face_.format())
+        return nullptr;
     return kept_.find(knobPosition_);
 }
 
@@ -141,22 +144,22 @@ bool KnobDial::paintsWholly(const QRect &area) const
 void KnobDial::paintEvent(QPaintEvent *event)
 {
     const QRegion &region = event->region();
-    const QRect bounds = region.boundingRect();
-    const QImage *kept = keptFor(bounds);
+    QPoint offset;
+    const PaintTarget target = paintTarget(this, redirected(&offset), offset);
+    const QImage *kept = target.image ? keptFor(region.boundingRect()) : nullptr;
     knobRepaint_ = QRect();
     // The face goes back across the repaint (what is under the knob there is
     // not known, and does not need to be), then the knob's area over it.
     if (kept) {
-        QPainter painter(this);
-        putBack(painter, QPoint(), face_, bounds);
-        putBack(painter, knob_.topLeft(), *kept, bounds & knob_);
+        copyPixels(*target.image, target.at, face_, QPoint(), region);
+        copyPixels(*target.image, target.at, *kept, knob_.topLeft(), region & knob_);
         return;
     }
     QDial::paintEvent(event);
     if (fusion_) {
         QStyleOptionSlider option;
         initStyleOption(&option);
-        keep(region, option);
+        keep(region, option, target);
     }
 }
 
@@ -171,7 +174,8 @@ bool KnobDial::faceKnownAround(const QRect &area, const QRect &knob) const
 // Keeps what the style has just painted over `region`, under the look it was
 // drawn with: the face outside the knob, and the knob's area if all of it
 // was painted.
-void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option)
+void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option,
+                    const PaintTarget &target)
 {
     // Pixels of one ratio are never put back at another: at a ratio other
     // than 1 nothing is kept, and every repaint is drawn whole.
@@ -179,10 +183,10 @@ void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option)
         kept_.forgetLook();
         return;
     }
-    const QRect bounds = region.boundingRect();
-    const QImage painted = paintedPixels(this, bounds);
-    if (painted.isNull())
+    if (!target.image)
         return;
+    const QRect bounds = region.boundingRect();
+    const QImage painted = paintedPixels(target, bounds);
     // What the style reads from the option beyond what every gauge's look
     // names, and the position. Hovering and activation are lookName()'s to
     // judge.
@@ -210,7 +214,7 @@ void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option)
         kept_.dropLook();
         faceUnknown_ = rect();
     }
-    keepPixels(face_, painted, bounds.topLeft(), face);
+    copyPixels(face_, QPoint(), painted, bounds.topLeft(), face);
     faceUnknown_ -= face;
     if (knobPainted)
         kept_.keep(option.sliderPosition, knobPixels);

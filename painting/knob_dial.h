@@ -73,7 +73,7 @@ private:
     const QImage *keptFor(const QRect &bounds) const;
     // True if the face is kept over all of `area` but the knob's area.
     bool faceKnownAround(const QRect &area, const QRect &knob) const;
-    void keep(const QRegion &painted, const QStyleOptionSlider &option);
+    void keep(const QRegion &painted, const QStyleOptionSlider &option, const PaintTarget &target);
 
     bool fusion_ = false;
     int styleGeneration_ = 0;

@@ -1,7 +1,8 @@
 // The store both gauges keep their pixels in: parts are found only under the
 // look they were kept under, a look named again finds its parts, the store
 // holds at most its budget in bytes, dropping the least recently used, and
-// the window's activation names another look only where it changes colours.
+// the window's activation names another look only where it changes colours;
+// pixels are put back only where asked, each image at its own place.
 
 #include "painting/kept_pixels.h"
 
@@ -83,6 +84,38 @@ private slots:
         }
         // A gauge that goes takes what it kept with it.
         QCOMPARE(KeptPixels::bytesKept(), before);
+    }
+
+    // A window's pixels (`to`, of the widget's area from (-2, -3)) get a
+    // kept part's (`from`, of its area from (1, 1)) where asked and where
+    // the part has them, in two rectangles, one reaching past the part.
+    void pixelsGoBackOnlyWhereAsked()
+    {
+        QImage to(10, 10, QImage::Format_RGB32);
+        to.fill(Qt::black);
+        const QPoint toAt(-2, -3);
+        QImage from(6, 6, QImage::Format_RGB32);
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x)
+                from.setPixel(x, y, qRgb(x, y, 200));
+        const QPoint fromAt(1, 1);
+        const QRegion where = QRegion(1, 1, 2, 2) + QRegion(4, 5, 5, 1);
+        copyPixels(to, toAt, from, fromAt, where);
+        for (int y = 0; y < to.height(); ++y) {
+            for (int x = 0; x < to.width(); ++x) {
+                const QPoint p = QPoint(x, y) + toAt;
+                const bool copied = where.contains(p) && QRect(fromAt, from.size()).contains(p);
+                const QRgb expected = copied ? from.pixel(p - fromAt) : qRgb(0, 0, 0);
+                QVERIFY2(to.pixel(x, y) == expected,
+                         qPrintable(QString("at %1, %2").arg(p.x()).arg(p.y())));
+            }
+        }
+        // Nothing goes over between two pixel formats.
+        QImage other(10, 10, QImage::Format_RGB16);
+        other.fill(Qt::black);
+        const QImage before = other;
+        copyPixels(other, toAt, from, fromAt, where);
+        QCOMPARE(other, before);
     }
 
     // QWidget repaints on activation only where the palette's active and
