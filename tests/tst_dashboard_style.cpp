@@ -3,7 +3,8 @@
 // Windows there); a style asked for on the command line or in the
 // environment wins.
 
-#include <QProcess>
+#include "support/startup_probe.h"
+
 #include <QtTest>
 
 class TestDashboardStyle : public QObject
@@ -51,17 +52,11 @@ void TestDashboardStyle::styleChosen()
     QFETCH(QString, override);
     QFETCH(QString, style);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", platform);
-    environment.remove("QT_STYLE_OVERRIDE");
-    if (!override.isEmpty())
-        environment.insert("QT_STYLE_OVERRIDE", override);
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(STARTUP_PROBE, arguments);
-    QVERIFY(probe.waitForFinished(15'000));
-    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).section('\n', 0, 0), style);
+    const std::optional<StartUpChoice> choice =
+        probeStartUp(platform, arguments, "QT_STYLE_OVERRIDE",
+                     override.isEmpty() ? std::nullopt : std::optional(override));
+    QVERIFY(choice);
+    QCOMPARE(choice->style, style);
 }
 
 QTEST_GUILESS_MAIN(TestDashboardStyle)

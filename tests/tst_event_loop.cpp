@@ -1,7 +1,8 @@
 // The dashboard runs Qt's own event loop, not GLib's, unless the user says
 // otherwise in QT_NO_GLIB: an empty value leaves Qt's default, GLib's.
 
-#include <QProcess>
+#include "support/startup_probe.h"
+
 #include <QtTest>
 
 class TestEventLoop : public QObject
@@ -33,17 +34,10 @@ void TestEventLoop::loopChosen()
     QFETCH(QString, noGlib);
     QFETCH(bool, glib);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", platform);
-    environment.remove("QT_NO_GLIB");
-    if (set)
-        environment.insert("QT_NO_GLIB", noGlib);
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.start(STARTUP_PROBE, QStringList());
-    QVERIFY(probe.waitForFinished(15'000));
-    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-    const QString dispatcher = QString::fromUtf8(probe.readAllStandardOutput()).section('\n', 1, 1);
+    const std::optional<StartUpChoice> choice =
+        probeStartUp(platform, {}, "QT_NO_GLIB", set ? std::optional(noGlib) : std::nullopt);
+    QVERIFY(choice);
+    const QString &dispatcher = choice->dispatcher;
     QVERIFY2(dispatcher.contains("EventDispatcher"), qPrintable(dispatcher));
     QCOMPARE(dispatcher.contains("Glib"), glib);
 }
