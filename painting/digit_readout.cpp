@@ -173,7 +173,7 @@ void DigitReadout::paintEvent(QPaintEvent *event)
     const PaintTarget target = paintTarget(this, redirected(&offset), offset);
     if (target.image && putsBack(bounds, shown)) {
         for (const auto &[area, kept] : shown)
-            copyPixels(*target.image, target.at, *kept, area.topLeft(), region & area);
+            kept->putBack(*target.image, target.at, region & area);
         return;
     }
     QLCDNumber::paintEvent(event);
@@ -202,8 +202,8 @@ void DigitReadout::keep(const QRegion &region, const std::string &digits, const 
         const int key = part(tile, tileShows(digits, tile));
         // What lies beneath the readout is in its pixels, and can change with
         // no event the readout hears of.
-        if (const QImage *kept = kept_.find(key); kept && *kept != pixels)
+        if (const KeptPart *kept = kept_.find(key); kept && !kept->sameAs(pixels))
             kept_.dropLook();
-        kept_.keep(key, pixels);
+        kept_.keep(key, KeptPart(pixels, area));
     }
 }

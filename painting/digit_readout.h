@@ -51,7 +51,7 @@ protected:
 private:
     // The tiles (see tileArea()) shown within `bounds`: each one's area and
     // its kept pixels (or none).
-    using Shown = QVarLengthArray<std::pair<QRect, const QImage *>, 16>;
+    using Shown = QVarLengthArray<std::pair<QRect, const KeptPart *>, 16>;
     Shown shownWithin(const QRect &bounds, const std::string &digits) const;
     // True if a repaint within `bounds` is put back: within the digits, not
     // the whole readout, every digit there kept.

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -28,14 +29,138 @@ uint qHash(const Key &key, uint seed = 0)
 }
 
 // One store for every gauge of the program, on the GUI thread.
-QCache<Key, QImage> &store()
+QCache<Key, KeptPart> &store()
 {
-    static QCache<Key, QImage> cache(KeptPixels::kBudgetBytes);
+    static QCache<Key, KeptPart> cache(KeptPixels::kBudgetBytes);
     return cache;
 }
 
 quint32 nextGauge = 0;
 } // namespace
+
+namespace {
+// The first pixel of a row of `width` where `a` and `b` differ, and one past
+// the last; (0, 0) where they are the same.
+template <typename Pixel>
+std::pair<int, int> differingAs(const uchar *a, const uchar *b, int width)
+{
+    const auto *p = reinterpret_cast<const Pixel *>(a);
+    const auto *q = reinterpret_cast<const Pixel *>(b);
+    int left = 0;
+    while (left < width && p[left] == q[left])
+        ++left;
+    int right = width;
+    while (right > left && p[right - 1] == q[right - 1])
+        --right;
+    return left == width ? std::pair(0, 0) : std::pair(left, right);
+}
+} // namespace
+
+std::pair<int, int> KeptPart::differing(const uchar *a, const uchar *b, int width) const
+{
+    switch (pixelBytes_) {
+    case 4:
+        return differingAs<quint32>(a, b, width);
+    case 2:
+        return differingAs<quint16>(a, b, width);
+    default: {
+        // Any other size, byte by byte.
+        const auto [left, right] = differingAs<uchar>(a, b, width * pixelBytes_);
+        return {left / pixelBytes_, (right + pixelBytes_ - 1) / pixelBytes_};
+    }
+    }
+}
+
+KeptPart::KeptPart(const QImage &pixels, const QRect &area)
+    : KeptPart(pixels, area, QImage(), QRegion(area))
+{}
+
+KeptPart::KeptPart(const QImage &pixels, const QRect &area, const QImage &beneath,
+                   const QRegion &unknown)
+    : area_(area), format_(pixels.format()), pixelBytes_(pixels.depth() / 8)
+{
+    const bool compared = beneath.format() == format_;
+    const QRegion unknownHere = compared ? unknown.intersected(area) : QRegion();
+    const size_t rowBytes = size_t(area.width()) * pixelBytes_;
+    runs_.reserve(area.height());
+    pixels_.reserve(int(rowBytes) * area.height());
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *line = pixels.constScanLine(y);
+        int left = 0;
+        int right = area.width();
+        if (compared) {
+            const int gaugeY = area.top() + y;
+            const auto [from, to] = differing(
+                line, beneath.constScanLine(gaugeY) + area.left() * pixelBytes_, area.width());
+            left = from;
+            right = to;
+            // Pixels over what is not known are kept too.
+            for (const QRect &u : unknownHere) {
+                if (u.top() > gaugeY || gaugeY > u.bottom())
+                    continue;
+                const int unknownLeft = u.left() - area.left();
+                const int unknownRight = u.right() + 1 - area.left();
+                left = left == right ? unknownLeft : qMin(left, unknownLeft);
+                right = qMax(right, unknownRight);
+            }
+        }
+        runs_.append({qint16(left), qint16(right - left)});
+        pixels_.append(reinterpret_cast<const char *>(line) + left * pixelBytes_,
+                       (right - left) * pixelBytes_);
+    }
+    pixels_.squeeze();
+}
+
+bool KeptPart::sameAs(const QImage &pixels) const
+{
+    if (pixels.format() != format_ || pixels.size() != area_.size())
+        return false;
+    const char *run = pixels_.constData();
+    for (int y = 0; y < runs_.size(); ++y) {
+        const size_t bytes = size_t(runs_[y].width) * pixelBytes_;
+        if (std::memcmp(run, pixels.constScanLine(y) + runs_[y].left * pixelBytes_, bytes) != 0)
+            return false;
+        run += bytes;
+    }
+    return true;
+}
+
+void KeptPart::putBack(QImage &to, const QPoint &toAt, const QRegion &where) const
+{
+    if (to.format() != format_)
+        return;
+    const QRect bounds = QRect(toAt, to.size()) & area_;
+    const qsizetype stride = to.bytesPerLine();
+    // One detach check for the whole copy, as a painter on `to` makes.
+    uchar *const bits = to.bits();
+    for (const QRect &rect : where) {
+        const QRect r = rect & bounds;
+        if (r.isEmpty())
+            continue;
+        // Each row's run from its start, to the rectangle's first row.
+        const char *run = pixels_.constData();
+        const Run *row = runs_.constData();
+        for (; row != runs_.constData() + (r.top() - area_.top()); ++row)
+            run += row->width * pixelBytes_;
+        uchar *line =
+            bits + (r.top() - toAt.y()) * stride + (area_.left() - toAt.x()) * pixelBytes_;
+        // Mostly the rectangle spans the part's rows whole.
+        const bool wholeRows = r.left() == area_.left() && r.right() == area_.right();
+        for (int y = r.top(); y <= r.bottom(); ++y, ++row, line += stride) {
+            const int width = row->width * pixelBytes_;
+            if (wholeRows) {
+                std::memcpy(line + row->left * pixelBytes_, run, size_t(width));
+            } else {
+                const int left = qMax(r.left() - area_.left(), int(row->left));
+                const int right = qMin(r.right() + 1 - area_.left(), row->left + row->width);
+                if (left < right)
+                    std::memcpy(line + left * pixelBytes_, run + (left - row->left) * pixelBytes_,
+                                size_t(right - left) * pixelBytes_);
+            }
+            run += width;
+        }
+    }
+}
 
 KeptPixels::KeptPixels() : gauge_(++nextGauge) {}
 
@@ -62,15 +187,17 @@ void KeptPixels::dropLook()
             store().remove(key);
 }
 
-const QImage *KeptPixels::find(int part) const
+const KeptPart *KeptPixels::find(int part) const
 {
     return look_ ? store().object({gauge_, look_, part}) : nullptr;
 }
 
-void KeptPixels::keep(int part, const QImage &pixels)
+void KeptPixels::keep(int part, KeptPart pixels)
 {
-    if (look_)
-        store().insert({gauge_, look_, part}, new QImage(pixels), int(pixels.sizeInBytes()));
+    if (look_) {
+        const int bytes = int(pixels.bytes());
+        store().insert({gauge_, look_, part}, new KeptPart(std::move(pixels)), bytes);
+    }
 }
 
 qint64 KeptPixels::bytesKept()

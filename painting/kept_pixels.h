@@ -3,13 +3,58 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QRect>
+#include <QVector>
 
 #include <initializer_list>
+#include <utility>
 
 class QEvent;
 class QPaintDevice;
 class QRegion;
 class QWidget;
+
+// One part of what a gauge painted, kept to be put back: its pixels over
+// `area()` (in the gauge's coordinates) row by row, in each row only the run
+// from the first pixel that differs from what the gauge puts back beneath it
+// first (a dial's face, under its knob) to the last. Put back over that,
+// they are the pixels painted.
+class KeptPart
+{
+public:
+    // All of `pixels`, an image of the gauge's `area`.
+    KeptPart(const QImage &pixels, const QRect &area);
+    // `pixels` but where they equal `beneath`, an image of the whole gauge,
+    // outside `unknown`.
+    KeptPart(const QImage &pixels, const QRect &area, const QImage &beneath,
+             const QRegion &unknown);
+
+    QRect area() const { return area_; }
+    QImage::Format format() const { return format_; }
+    qsizetype bytes() const { return pixels_.size() + runs_.size() * qsizetype(sizeof(Run)); }
+    // True if the kept runs hold what `pixels` (an image of the gauge's
+    // area()) holds there.
+    bool sameAs(const QImage &pixels) const;
+    // Copies the kept runs over `where` into `to`, an image of the gauge's
+    // area from `toAt` that already holds what lies beneath them, in the
+    // part's pixel format (in any other, nothing is copied).
+    void putBack(QImage &to, const QPoint &toAt, const QRegion &where) const;
+
+private:
+    // A row's run, from `left` (0 for the area's left edge) for `width`
+    // pixels; its pixels follow the row before's in pixels_.
+    struct Run
+    {
+        qint16 left;
+        qint16 width;
+    };
+    std::pair<int, int> differing(const uchar *a, const uchar *b, int width) const;
+    QRect area_;
+    QImage::Format format_;
+    int pixelBytes_;
+    QVector<Run> runs_;
+    QByteArray pixels_;
+};
 
 // Pixels the gauges keep from their own earlier paints, to be put back as
 // they were instead of being drawn again. They are taken from what the
@@ -29,10 +74,12 @@ class KeptPixels
 {
 public:
     // Every position of the form's three dials and every digit of its
-    // readout, 8.8 MB measured: with less, the sensors' ramps, which sweep the
-    // dials up and back, drop parts they show again within the minute and
-    // warm repaints cost nearly three times as much (docs/performance.md).
-    static constexpr int kBudgetBytes = 9 * 1024 * 1024;
+    // readout: 5.0 MiB measured, replaying a sweep of every value. With less,
+    // the sensors' ramps, which sweep the dials up and back, drop parts they
+    // show again within the minute: on the emulated Pi 2B's core a store of
+    // 70 % and of 47 % of what every position takes cost 6.4 % and 8.4 % of
+    // it a minute after start, against 4.4 % (docs/performance.md).
+    static constexpr int kBudgetBytes = 5632 * 1024;
 
     KeptPixels();
     // Drops what this gauge kept.
@@ -55,8 +102,8 @@ public:
 
     // The pixels kept for `part` under the current look, or none. Valid
     // until the next keep().
-    const QImage *find(int part) const;
-    void keep(int part, const QImage &pixels);
+    const KeptPart *find(int part) const;
+    void keep(int part, KeptPart pixels);
 
     // What all gauges keep, in bytes: at most kBudgetBytes.
     static qint64 bytesKept();

@@ -124,7 +124,7 @@ void KnobDial::lookChanged()
     knobRepaint_ = QRect();
 }
 
-const QImage *KnobDial::keptFor(const QRect &bounds) const
+const KeptPart *KnobDial::keptFor(const QRect &bounds) const
 {
     if (!fusion_ || bounds == rect() || !knobRepaint_.contains(bounds) ||
         knobPosition_ != sliderPosition() || !faceKnownAround(bounds, knob_))
@@ -146,13 +146,13 @@ void KnobDial::paintEvent(QPaintEvent *event)
     const QRegion &region = event->region();
     QPoint offset;
     const PaintTarget target = paintTarget(this, redirected(&offset), offset);
-    const QImage *kept = target.image ? keptFor(region.boundingRect()) : nullptr;
+    const KeptPart *kept = target.image ? keptFor(region.boundingRect()) : nullptr;
     knobRepaint_ = QRect();
     // The face goes back across the repaint (what is under the knob there is
     // not known, and does not need to be), then the knob's area over it.
     if (kept) {
         copyPixels(*target.image, target.at, face_, QPoint(), region);
-        copyPixels(*target.image, target.at, *kept, knob_.topLeft(), region & knob_);
+        kept->putBack(*target.image, target.at, region & knob_);
         return;
     }
     QDial::paintEvent(event);
@@ -206,16 +206,18 @@ void KnobDial::keep(const QRegion &region, const QStyleOptionSlider &option,
     const bool knobPainted = QRegion(knob).subtracted(region).isEmpty();
     const QImage knobPixels =
         knobPainted ? painted.copy(knob.translated(-bounds.topLeft())) : QImage();
-    const QImage *kept = knobPainted ? kept_.find(option.sliderPosition) : nullptr;
+    const KeptPart *kept = knobPainted ? kept_.find(option.sliderPosition) : nullptr;
     // What lies beneath the dial is in its pixels, and can change with no
     // event the dial hears of.
     if (!samePixels(face_, painted, bounds.topLeft(), face.subtracted(faceUnknown_)) ||
-        (kept && *kept != knobPixels)) {
+        (kept && !kept->sameAs(knobPixels))) {
         kept_.dropLook();
         faceUnknown_ = rect();
     }
     copyPixels(face_, QPoint(), painted, bounds.topLeft(), face);
     faceUnknown_ -= face;
+    // Of the knob's area, the dial keeps only what differs from the face it
+    // puts back first, about half of it.
     if (knobPainted)
-        kept_.keep(option.sliderPosition, knobPixels);
+        kept_.keep(option.sliderPosition, KeptPart(knobPixels, knob, face_, faceUnknown_));
 }

@@ -17,8 +17,9 @@ class QStyleOptionSlider;
 // function to reimplement for this.
 //
 // Those knob-area repaints are put back from pixels kept from the dial's
-// earlier paints: its face (all but the knob), and each position's knob
-// area in the store all gauges share (KeptPixels). Drawing the knob (a
+// earlier paints: its face (all but the knob), and of each position's knob
+// area what differs from the face, in the store all gauges share
+// (KeptPixels). Drawing the knob (a
 // gradient and two antialiased circles) is what costs on a Pi. Every other
 // repaint, a whole one included, is drawn by the style as QDial draws it,
 // names the look it was drawn with, and is kept; anything kept that it
@@ -70,7 +71,7 @@ private:
     // The knob's kept pixels if a repaint within `bounds` is put back: one
     // the dial asked for when its value moved, never the whole dial, with
     // the face known around the knob.
-    const QImage *keptFor(const QRect &bounds) const;
+    const KeptPart *keptFor(const QRect &bounds) const;
     // True if the face is kept over all of `area` but the knob's area.
     bool faceKnownAround(const QRect &area, const QRect &knob) const;
     void keep(const QRegion &painted, const QStyleOptionSlider &option, const PaintTarget &target);

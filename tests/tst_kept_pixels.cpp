@@ -11,12 +11,19 @@
 #include <QtTest>
 
 namespace {
-// A part of `bytes` bytes, all of it `shade`.
-QImage part(int bytes, int shade)
+// An image of `bytes` bytes, all of it `shade`.
+QImage shades(int bytes, int shade)
 {
     QImage image(bytes / 4, 1, QImage::Format_RGB32);
     image.fill(qRgb(shade, shade, shade));
     return image;
+}
+
+// All of such an image, as a part.
+KeptPart part(int bytes, int shade)
+{
+    const QImage image = shades(bytes, shade);
+    return KeptPart(image, image.rect());
 }
 } // namespace
 
@@ -41,7 +48,7 @@ private slots:
         QVERIFY(kept.setLook(QByteArrayLiteral("active")));
         QVERIFY(!kept.setLook(QByteArrayLiteral("active")));
         QVERIFY(kept.find(1));
-        QCOMPARE(kept.find(1)->pixel(0, 0), qRgb(1, 1, 1));
+        QVERIFY(kept.find(1)->sameAs(shades(400, 1)));
 
         kept.forgetLook();
         QVERIFY(!kept.find(1));
@@ -51,7 +58,7 @@ private slots:
         kept.dropLook();
         QVERIFY(!kept.find(1));
         kept.setLook(QByteArrayLiteral("inactive"));
-        QCOMPARE(kept.find(1)->pixel(0, 0), qRgb(2, 2, 2));
+        QVERIFY(kept.find(1)->sameAs(shades(400, 2)));
     }
 
     void gaugesKeepApart()
@@ -69,14 +76,14 @@ private slots:
         {
             KeptPixels kept;
             kept.setLook(QByteArrayLiteral("look"));
-            const int bytes = 64 * 1024;
+            const int bytes = int(part(64 * 1024, 0).bytes());
             const int fit = int(KeptPixels::kBudgetBytes / bytes);
             for (int i = 0; i < fit; ++i)
-                kept.keep(i, part(bytes, 0));
+                kept.keep(i, part(64 * 1024, 0));
             QVERIFY(KeptPixels::bytesKept() <= KeptPixels::kBudgetBytes);
             // The first part used again, then one more than fits.
             QVERIFY(kept.find(0));
-            kept.keep(fit, part(bytes, 0));
+            kept.keep(fit, part(64 * 1024, 0));
             QVERIFY(KeptPixels::bytesKept() <= KeptPixels::kBudgetBytes);
             QVERIFY(kept.find(0));
             QVERIFY(!kept.find(1));
@@ -116,6 +123,45 @@ private slots:
         const QImage before = other;
         copyPixels(other, toAt, from, fromAt, where);
         QCOMPARE(other, before);
+    }
+
+    // A part kept against what lies beneath it (a dial's face) keeps, row by
+    // row, only the run from the first pixel that differs to the last, and
+    // the pixels beneath wherever they are unknown; put back over what lies
+    // beneath, it is the pixels painted.
+    void aPartKeepsOnlyWhatDiffersFromBeneath()
+    {
+        QImage beneath(8, 6, QImage::Format_RGB32);
+        for (int y = 0; y < beneath.height(); ++y)
+            for (int x = 0; x < beneath.width(); ++x)
+                beneath.setPixel(x, y, qRgb(10 * x, 10 * y, 0));
+        const QRect area(2, 1, 5, 4);
+        QImage painted = beneath.copy(area);
+        painted.setPixel(1, 0, qRgb(255, 0, 0)); // row 1: one pixel
+        painted.setPixel(0, 2, qRgb(0, 255, 0)); // row 3: its ends
+        painted.setPixel(4, 2, qRgb(0, 255, 0));
+        // Row 2 differs nowhere; row 4 is unknown beneath at one pixel.
+        const KeptPart kept(painted, area, beneath, QRegion(5, 4, 1, 1));
+        const int pixel = 4;
+        QCOMPARE(kept.bytes(), (1 + 0 + 5 + 1) * pixel + 4 * 4);
+        QVERIFY(kept.sameAs(painted));
+
+        QImage window = beneath.copy();
+        kept.putBack(window, QPoint(), QRegion(area));
+        QCOMPARE(window.copy(area), painted);
+        // Only where asked: row 3's right end, not its left.
+        window = beneath.copy();
+        kept.putBack(window, QPoint(), QRegion(4, 3, 3, 1));
+        QCOMPARE(window.pixel(6, 3), qRgb(0, 255, 0));
+        QCOMPARE(window.pixel(2, 3), beneath.pixel(2, 3));
+
+        // Only the runs are compared: beneath them lies the face, which the
+        // dial compares on its own.
+        QImage other = painted;
+        other.setPixel(0, 1, qRgb(1, 2, 3));
+        QVERIFY(kept.sameAs(other));
+        other.setPixel(2, 2, qRgb(1, 2, 3));
+        QVERIFY(!kept.sameAs(other));
     }
 
     // QWidget repaints on activation only where the palette's active and
