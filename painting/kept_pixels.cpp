@@ -35,10 +35,6 @@ QCache<Key, KeptPart> &store()
     return cache;
 }
 
-quint32 nextGauge = 0;
-} // namespace
-
-namespace {
 // The first pixel of a row of `width` where `a` and `b` differ, and one past
 // the last; (0, 0) where they are the same.
 template <typename Pixel>
@@ -54,25 +50,27 @@ std::pair<int, int> differingAs(const uchar *a, const uchar *b, int width)
         --right;
     return left == width ? std::pair(0, 0) : std::pair(left, right);
 }
-} // namespace
 
-std::pair<int, int> KeptPart::differing(const uchar *a, const uchar *b, int width) const
+// The same for pixels of `pixelBytes` bytes.
+std::pair<int, int> differing(const uchar *a, const uchar *b, int width, int pixelBytes)
 {
-    switch (pixelBytes_) {
+    switch (pixelBytes) {
     case 4:
         return differingAs<quint32>(a, b, width);
     case 2:
         return differingAs<quint16>(a, b, width);
     default: {
-        // Any other size, byte by byte.
-        const auto [left, right] = differingAs<uchar>(a, b, width * pixelBytes_);
-        return {left / pixelBytes_, (right + pixelBytes_ - 1) / pixelBytes_};
+        const auto [left, right] = differingAs<uchar>(a, b, width * pixelBytes);
+        return {left / pixelBytes, (right + pixelBytes - 1) / pixelBytes};
     }
     }
 }
 
+quint32 nextGauge = 0;
+} // namespace
+
 KeptPart::KeptPart(const QImage &pixels, const QRect &area)
-    : KeptPart(pixels, area, QImage(), QRegion(area))
+    : KeptPart(pixels, area, QImage(), QRegion())
 {}
 
 KeptPart::KeptPart(const QImage &pixels, const QRect &area, const QImage &beneath,
@@ -90,8 +88,9 @@ KeptPart::KeptPart(const QImage &pixels, const QRect &area, const QImage &beneat
         int right = area.width();
         if (compared) {
             const int gaugeY = area.top() + y;
-            const auto [from, to] = differing(
-                line, beneath.constScanLine(gaugeY) + area.left() * pixelBytes_, area.width());
+            const auto [from, to] =
+                differing(line, beneath.constScanLine(gaugeY) + area.left() * pixelBytes_,
+                          area.width(), pixelBytes_);
             left = from;
             right = to;
             // Pixels over what is not known are kept too.

@@ -7,7 +7,6 @@
 #include <QVector>
 
 #include <initializer_list>
-#include <utility>
 
 class QEvent;
 class QPaintDevice;
@@ -48,7 +47,6 @@ private:
         qint16 left;
         qint16 width;
     };
-    std::pair<int, int> differing(const uchar *a, const uchar *b, int width) const;
     QRect area_;
     QImage::Format format_;
     int pixelBytes_;
