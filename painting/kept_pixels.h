@@ -28,7 +28,6 @@ public:
     KeptPart(const QImage &pixels, const QRect &area, const QImage &beneath,
              const QRegion &unknown);
 
-    QRect area() const { return area_; }
     QImage::Format format() const { return format_; }
     qsizetype bytes() const { return pixels_.size() + runs_.size() * qsizetype(sizeof(Run)); }
     // True if the kept runs hold what `pixels` (an image of the gauge's
