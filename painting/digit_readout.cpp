@@ -146,10 +146,10 @@ DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::st
     return shown;
 }
 
-bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown) const
+bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown,
+                            const PaintTarget &window) const
 {
     // The kept pixels go straight into the window's, so only in its format.
-    const PaintTarget window = windowPixels(this);
     return !shown.isEmpty() && bounds != rect() && window.image &&
            std::all_of(shown.cbegin(), shown.cend(),
                        [&](const auto &s) {
@@ -160,7 +160,7 @@ bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown) const
 
 bool DigitReadout::paintsWholly(const QRect &area) const
 {
-    return putsBack(area, shownWithin(area, digitsNow()));
+    return putsBack(area, shownWithin(area, digitsNow()), windowPixels(this));
 }
 
 void DigitReadout::paintEvent(QPaintEvent *event)
@@ -171,7 +171,7 @@ void DigitReadout::paintEvent(QPaintEvent *event)
     const Shown shown = shownWithin(bounds, digits);
     QPoint offset;
     const PaintTarget target = paintTarget(this, redirected(&offset), offset);
-    if (target.image && putsBack(bounds, shown)) {
+    if (putsBack(bounds, shown, target)) {
         for (const auto &[area, kept] : shown)
             kept->putBack(*target.image, target.at, region & area);
         return;

@@ -53,9 +53,10 @@ private:
     // its kept pixels (or none).
     using Shown = QVarLengthArray<std::pair<QRect, const KeptPart *>, 16>;
     Shown shownWithin(const QRect &bounds, const std::string &digits) const;
-    // True if a repaint within `bounds` is put back: within the digits, not
-    // the whole readout, every digit there kept.
-    bool putsBack(const QRect &bounds, const Shown &shown) const;
+    // True if a repaint within `bounds` into `window` (the window's pixels,
+    // or none) is put back: within the digits, not the whole readout, every
+    // digit there kept.
+    bool putsBack(const QRect &bounds, const Shown &shown, const PaintTarget &window) const;
     std::string digitsNow() const;
     // Keeps the tiles QLCDNumber has just painted whole within `region`.
     void keep(const QRegion &region, const std::string &digits, const PaintTarget &target);

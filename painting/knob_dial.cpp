@@ -124,13 +124,12 @@ void KnobDial::lookChanged()
     knobRepaint_ = QRect();
 }
 
-const KeptPart *KnobDial::keptFor(const QRect &bounds) const
+const KeptPart *KnobDial::keptFor(const QRect &bounds, const PaintTarget &window) const
 {
     if (!fusion_ || bounds == rect() || !knobRepaint_.contains(bounds) ||
         knobPosition_ != sliderPosition() || !faceKnownAround(bounds, knob_))
         return nullptr;
     // The kept pixels go straight into the window's, so only in its format.
-    const PaintTarget window = windowPixels(this);
     if (!window.image || window.image->format() != face_.format())
         return nullptr;
     return kept_.find(knobPosition_);
@@ -138,7 +137,7 @@ const KeptPart *KnobDial::keptFor(const QRect &bounds) const
 
 bool KnobDial::paintsWholly(const QRect &area) const
 {
-    return keptFor(area) != nullptr;
+    return keptFor(area, windowPixels(this)) != nullptr;
 }
 
 void KnobDial::paintEvent(QPaintEvent *event)
@@ -146,7 +145,7 @@ void KnobDial::paintEvent(QPaintEvent *event)
     const QRegion &region = event->region();
     QPoint offset;
     const PaintTarget target = paintTarget(this, redirected(&offset), offset);
-    const KeptPart *kept = target.image ? keptFor(region.boundingRect()) : nullptr;
+    const KeptPart *kept = keptFor(region.boundingRect(), target);
     knobRepaint_ = QRect();
     // The face goes back across the repaint (what is under the knob there is
     // not known, and does not need to be), then the knob's area over it.

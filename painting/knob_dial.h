@@ -68,10 +68,10 @@ private:
     // The look changed, or may have: until the style draws it whole again,
     // nothing kept is put back.
     void lookChanged();
-    // The knob's kept pixels if a repaint within `bounds` is put back: one
-    // the dial asked for when its value moved, never the whole dial, with
-    // the face known around the knob.
-    const KeptPart *keptFor(const QRect &bounds) const;
+    // The knob's kept pixels if a repaint within `bounds` into `window` (the
+    // window's pixels, or none) is put back: one the dial asked for when its
+    // value moved, never the whole dial, with the face known around the knob.
+    const KeptPart *keptFor(const QRect &bounds, const PaintTarget &window) const;
     // True if the face is kept over all of `area` but the knob's area.
     bool faceKnownAround(const QRect &area, const QRect &knob) const;
     void keep(const QRegion &painted, const QStyleOptionSlider &option, const PaintTarget &target);
