@@ -5,7 +5,7 @@
 # systems the scripts run on: Debian and Raspberry Pi OS bookworm and
 # trixie; on any other the scripts that install or build say so in one
 # line and change nothing (as root, in a mount namespace of its own with
-# that system's os-release; skipped otherwise).
+# that system's os-release; skipped otherwise, and in a chroot).
 set -uo pipefail
 cd "$(dirname "$0")/../.." || exit 1
 . scripts/lib/deb-suite.sh
@@ -87,12 +87,13 @@ on_system() {
         "$dir/os-release" "$dir/bin" "$@" >/dev/null 2>"$dir/err"
 }
 if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
-    echo "SKIP: the scripts on another system need root and a mount namespace"
+    echo "SKIP: the scripts on another system need root and a mount namespace of their own (not in a chroot)"
     [ "$failures" -eq 0 ] || exit 1
     exit 77
 fi
 scripts=("scripts/run" "scripts/test" "scripts/package" "scripts/build-cross armhf --test"
-    "scripts/test-board raspi3b" "scripts/test-packages" "scripts/test-pi-install virt-kms trixie")
+    "scripts/test-board raspi3b" "scripts/test-packages" "scripts/test-pi-install virt-kms trixie"
+    "scripts/test-suite bookworm")
 for script in "${scripts[@]}"; do
     # shellcheck disable=SC2086
     on_system 'ID=debian VERSION_CODENAME=forky' $script
