@@ -19,6 +19,24 @@ check() { # check DESCRIPTION COMMAND...
     if "$@"; then echo "PASS: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 
+# check_cases FUNCTION CASE...: each CASE is "os-release lines|what
+# FUNCTION prints for them, or refused"; a refusal is one line naming the
+# suites.
+check_cases() {
+    local function=$1 case lines want got
+    shift
+    for case in "$@"; do
+        lines=${case%|*} want=${case#*|}
+        tr ' ' '\n' <<<"$lines" >"$dir/os-release"
+        got=$("$function" "$dir/os-release" 2>"$dir/err") || got=refused
+        check "$function, os-release '$lines': $want" test "$got" = "$want"
+        if [ "$want" = refused ]; then
+            check "  refused in one line naming the suites: $(cat "$dir/err")" \
+                test "$(wc -l <"$dir/err")" -eq 1 -a -n "$(grep 'bookworm or 13 trixie' "$dir/err")"
+        fi
+    done
+}
+
 # os-release lines | what debian_suite prints, or "refused"
 cases=(
     'ID=debian VERSION_ID="12" VERSION_CODENAME=bookworm|bookworm 12'
@@ -30,16 +48,7 @@ cases=(
     'ID=ubuntu ID_LIKE=debian VERSION_ID="24.04" VERSION_CODENAME=noble|refused'
     '|refused'
 )
-for case in "${cases[@]}"; do
-    lines=${case%|*} want=${case#*|}
-    tr ' ' '\n' <<<"$lines" >"$dir/os-release"
-    got=$(debian_suite "$dir/os-release" 2>"$dir/err") || got=refused
-    check "os-release '$lines': $want" test "$got" = "$want"
-    if [ "$want" = refused ]; then
-        check "  refused in one line naming the suites built for: $(cat "$dir/err")" \
-            test "$(wc -l <"$dir/err")" -eq 1 -a -n "$(grep 'bookworm or 13 trixie' "$dir/err")"
-    fi
-done
+check_cases debian_suite "${cases[@]}"
 got=$(debian_suite "$dir/none" 2>"$dir/err") || got=refused
 check "no os-release: refused in one line" test "$got $(wc -l <"$dir/err")" = "refused 1"
 
@@ -58,16 +67,7 @@ cases=(
     'ID=fedora VERSION_ID=41|refused'
     '|refused'
 )
-for case in "${cases[@]}"; do
-    lines=${case%|*} want=${case#*|}
-    tr ' ' '\n' <<<"$lines" >"$dir/os-release"
-    got=$(supported_host "$dir/os-release" 2>"$dir/err") || got=refused
-    check "scripts on os-release '$lines': $want" test "$got" = "$want"
-    if [ "$want" = refused ]; then
-        check "  refused in one line naming the suites supported: $(cat "$dir/err")" \
-            test "$(wc -l <"$dir/err")" -eq 1 -a -n "$(grep 'bookworm or 13 trixie' "$dir/err")"
-    fi
-done
+check_cases supported_host "${cases[@]}"
 check "the other suite of each" test "$(other_suite bookworm) $(other_suite trixie)" = "trixie bookworm"
 
 # on_system OS_RELEASE SCRIPT ARG...: SCRIPT run as on a system of that
