@@ -19,12 +19,6 @@ read -r suite version_id < <(debian_suite) || exit 1
 revision=$(deb_revision "$version_id")
 out=build/packages
 
-# sysroot_dir ARCH: bookworm's is the cross builds' own (scripts/build-cross);
-# another release's sits next to its root.
-sysroot_dir() {
-    if [ "$suite" = bookworm ]; then echo "$PWD/build-$1/sysroot"; else echo "$PWD/build-$suite/sysroot-$1"; fi
-}
-
 # configure ARCH DIR [CMAKE_ARGS...]: a Release build of the program alone
 # ("make install" does not wait for the tests: CMAKE_SKIP_INSTALL_ALL_DEPENDENCY)
 # with dpkg-buildflags' flags. CMake takes CXXFLAGS and LDFLAGS from the
@@ -70,7 +64,7 @@ for arch in "$@"; do
         cross_arch "$arch"
         ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev binutils "$CROSS_COMPILER"
         enable_downloads "$arch"
-        sysroot=$(sysroot_dir "$arch")
+        sysroot=$PWD/$(cross_sysroot "$arch" "$suite")
         assemble_sysroot "$arch" "$sysroot"
         cross_build_dir "$dir"
         cross=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/cross-toolchain.cmake" -DCROSS_ARCH="$arch"

@@ -40,6 +40,14 @@ board_tree() {
     echo "$tree"
 }
 
+# suite_board_tree SUITE: board_tree of Debian SUITE's packages, whatever
+# suite this machine runs (in SUITE's root otherwise: in_suite, from
+# scripts/lib/suite-root.sh); prints the directory.
+suite_board_tree() {
+    in_suite "$1" bash -c '. scripts/lib/packages.sh && . pi/sysroot.sh && . pi/board.sh && load_board "$0" &&
+        cross_arch "$BOARD_ARCH" && enable_downloads "$BOARD_ARCH" && board_tree' "$BOARD"
+}
+
 # board_kernel TREE, board_dtb TREE: the kernel and the device tree in it.
 board_kernel() { ls "$1"/boot/vmlinuz-*; }
 board_dtb() { find "$1/usr/lib" -name "$BOARD_DTB" | head -1; }

@@ -47,23 +47,45 @@ stage_base() {
     loader=$(readelf -l "$program" | sed -n 's/.*interpreter: \(.*\)]$/\1/p')
     [ -n "$loader" ] || { echo "$program names no dynamic loader" >&2; return 1; }
     mkdir -p "$root"/{bin,dev,proc,sys,tmp,lib/modules} &&
-        cp "$kernel/bin/busybox" "$root/bin/busybox" &&
+        cp "$(tree_file "$kernel" bin/busybox)" "$root/bin/busybox" &&
         cp "$init" "$root/init" &&
         cp "$(dirname "${BASH_SOURCE[0]}")/guest.sh" "$root/guest.sh" &&
         cp -L "$sysroot$loader" "$root/lib/" &&
         stage_modules "$root" "$kernel" poweroff "${BOARD_POWEROFF_MODULES[@]}"
 }
 
-# stage_modules ROOT BOARD_TREE SET NAME...: kernel modules, flat in
-# /lib/modules, and their names in load order in /lib/modules/SET (the
-# guest's load_modules SET).
+# tree_file BOARD_TREE PATH: the file at PATH (bin/busybox) as the package
+# put it, at PATH or under usr/ (a merged /usr, as trixie's packages have).
+tree_file() {
+    local path
+    for path in "$1/$2" "$1/usr/$2"; do
+        [ -e "$path" ] && { echo "$path"; return 0; }
+    done
+    echo "no $2 in $1" >&2
+    return 1
+}
+
+# stage_modules ROOT BOARD_TREE SET NAME...: kernel modules, flat and
+# uncompressed in /lib/modules (busybox's insmod reads plain .ko files), and
+# their names in load order in /lib/modules/SET (the guest's load_modules
+# SET). The kernel's package has them in lib/modules or usr/lib/modules, as
+# .ko, .ko.xz or .ko.zst.
 stage_modules() {
-    local root=$1 kernel=$2 set=$3 name module
+    local root=$1 kernel=$2 set=$3 name module dirs=() dir
     shift 3
+    for dir in "$kernel/lib/modules" "$kernel/usr/lib/modules"; do
+        [ -d "$dir" ] && dirs+=("$dir")
+    done
+    [ ${#dirs[@]} -gt 0 ] || { echo "no kernel modules in $kernel" >&2; return 1; }
     : >"$root/lib/modules/$set"
     for name in "$@"; do
-        module=$(find "$kernel/lib/modules" -name "$name.ko") && [ -n "$module" ] &&
-            cp "$module" "$root/lib/modules/" || { echo "no kernel module $name" >&2; return 1; }
+        module=$(find "${dirs[@]}" \( -name "$name.ko" -o -name "$name.ko.xz" -o -name "$name.ko.zst" \) | head -1)
+        [ -n "$module" ] || { echo "no kernel module $name in $kernel" >&2; return 1; }
+        case $module in
+        *.xz) xz -dc "$module" ;;
+        *.zst) zstd -qdc "$module" ;;
+        *) cat "$module" ;;
+        esac >"$root/lib/modules/$name.ko" || { echo "cannot unpack $module" >&2; return 1; }
         echo "$name" >>"$root/lib/modules/$set"
     done
 }

@@ -29,6 +29,14 @@ cross_arch() {
     CROSS_COMPILER=g++-$CROSS_TRIPLET
 }
 
+# cross_sysroot ARCH SUITE, cross_build ARCH SUITE: where the cross builds
+# for ARCH made on a system of SUITE keep their sysroot (of SUITE's ARCH
+# packages) and their build, relative to the source tree. One of each per
+# suite and architecture: neither is made again because builds of the two
+# suites take turns.
+cross_sysroot() { echo "build-$1/sysroot-$2"; }
+cross_build() { echo "build-$1/build-$2"; }
+
 # cross_build_dir DIR: DIR as a build directory for cmake/cross-toolchain.cmake.
 # CMake reads a build directory's toolchain file again on every configure, so
 # one set up with another toolchain file is started afresh.
@@ -83,6 +91,7 @@ assemble_sysroot() {
         dpkg-deb -x "$(downloaded_deb "$spec")" "$dir" || return 1
     done
     relink_absolute_symlinks "$dir" || return 1
+    merge_usr "$dir" || return 1
     # Qt's CMake files expect its code generators inside the prefix; the
     # build machine's own are the same Qt version.
     mkdir -p "$dir/usr/lib/qt5/bin" "$dir/usr/lib/$CROSS_TRIPLET/qt5/bin" || return 1
@@ -92,6 +101,18 @@ assemble_sysroot() {
     ln -sf "$(command -v qmake || echo /usr/lib/qt5/bin/qmake)" \
         "$dir/usr/lib/$CROSS_TRIPLET/qt5/bin/qmake" || return 1
     echo "$wanted" >"$dir/.packages"
+}
+
+# merge_usr DIR: where the packages put /bin, /sbin and /lib under /usr
+# (trixie's merged /usr), the links to them that base-files makes on an
+# installed system (/lib/ld-linux-aarch64.so.1 is the loader's name).
+merge_usr() {
+    local dir=$1 top
+    for top in bin sbin lib; do
+        if [ -d "$dir/usr/$top" ] && [ ! -e "$dir/$top" ] && [ ! -L "$dir/$top" ]; then
+            ln -s "usr/$top" "$dir/$top" || return 1
+        fi
+    done
 }
 
 # Packages link some libraries by absolute path (/lib/...); inside a sysroot

@@ -20,6 +20,31 @@ debian_suite() {
     return 1
 }
 
+# supported_host [OS_RELEASE]: prints the suite (bookworm, trixie) of the
+# system OS_RELEASE describes (/etc/os-release by default) when the scripts
+# run there: Debian or Raspberry Pi OS of one of DEB_SUITES. Otherwise says
+# so in one line and fails; the scripts call it before they change anything.
+supported_host() {
+    local file=${1:-/etc/os-release} id codename like release
+    read -r id codename like < <(. "$file" 2>/dev/null && echo "${ID:-?} ${VERSION_CODENAME:-?} ${ID_LIKE:-}") || true
+    if [[ " $id $like " == *" debian "* && " ${DEB_SUITES[*]} " == *" $codename "* ]]; then
+        echo "$codename"
+        return 0
+    fi
+    release=$(. "$file" 2>/dev/null && echo "${PRETTY_NAME:-${ID:-} ${VERSION_CODENAME:-${VERSION_ID:-}}}")
+    # shellcheck disable=SC2086 # one space between the words
+    release=$(echo $release)
+    echo "$(basename "$0"): runs on Debian 12 bookworm or 13 trixie (or Raspberry Pi OS of those), and this is '${release:-no $file}': nothing was installed or changed" >&2
+    return 1
+}
+
+# other_suite SUITE: the one of DEB_SUITES that SUITE is not.
+other_suite() {
+    local suite
+    for suite in "${DEB_SUITES[@]}"; do [ "$suite" = "$1" ] || { echo "$suite"; return 0; }; done
+    return 1
+}
+
 # deb_revision VERSION_ID: the Debian revision of a package built for that
 # Debian release: 1~deb12u1 on 12, 1~deb13u1 on 13. The suffix says which
 # suite a package is for, and sorts the older suite's first (apt upgrades

@@ -1,4 +1,6 @@
-# Sourced by the scripts: installs Debian packages that are missing, once.
+# Sourced by the scripts: installs Debian packages that are missing, once,
+# on the suites the scripts support (scripts/lib/deb-suite.sh).
+. "$(dirname "${BASH_SOURCE[0]}")/deb-suite.sh"
 
 # Runs a command as root, through sudo when we are not root already.
 as_root() {
@@ -44,9 +46,11 @@ with_package_lock() {
 }
 
 # ensure_packages NAME... : apt-get installs those not installed yet. The
-# package index is refreshed only when something is actually missing.
+# package index is refreshed only when something is actually missing. On a
+# system the scripts do not support, says so and installs nothing.
 ensure_packages() {
     local missing=() pkg
+    supported_host >/dev/null || return 1
     for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$pkg")

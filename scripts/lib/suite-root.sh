@@ -59,10 +59,13 @@ in_suite_root() {
 }
 
 # SUITE_ROOT_PACKAGES: what a root of another suite (build-SUITE/) holds. The
-# host suite there (scripts/test-trixie) and that suite's packages
-# (scripts/package, scripts/test-packages) share it: one mmdebstrap, not two.
-# trixie's also has labwc's test packages, which bookworm does not have.
-SUITE_ROOT_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
+# host suite there (scripts/test-suite), that suite's packages
+# (scripts/package, scripts/test-packages) and the cross builds of the
+# boards made of it (scripts/test-board, with qemu-user-static for their
+# unit tests) share it: one mmdebstrap, not several. trixie's also has
+# labwc's test packages, which bookworm does not have.
+SUITE_ROOT_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+    qemu-user-static)
 
 # suite_root_of SUITE: prints the directory of that shared root, made or
 # kept in build-SUITE/.
@@ -73,13 +76,12 @@ suite_root_of() {
 }
 
 # in_suite SUITE COMMAND...: COMMAND, from the source tree, on this machine
-# when it runs SUITE, else in SUITE's shared root (in_suite_root). Needs
-# scripts/lib/deb-suite.sh.
+# when it runs SUITE, else in SUITE's shared root (in_suite_root).
 declare -A SUITE_ROOTS
 in_suite() {
     local suite=$1 host
     shift
-    read -r host _ < <(debian_suite) || return 1
+    host=$(supported_host) || return 1
     if [ "$suite" = "$host" ]; then
         "$@"
     else
