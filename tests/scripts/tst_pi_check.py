@@ -82,16 +82,22 @@ def kms_log(output=LATE_OUTPUT, journal=(), ended="status 0 result success state
     return "\r\n".join(lines) + "\r\n"
 
 
-def judge_kms(text):
-    """check.py kms on the log: whether it passed, and its output."""
+def judge_kms_boot(judgement, text):
+    """JUDGEMENT (check.py's kms, upgrade) on the log of the KMS boot, as its
+    directory's kms.log: whether it passed, and its output."""
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "kms.log"), "w") as f:
             f.write(text)
         out = io.StringIO()
         check.failed = False
         with contextlib.redirect_stdout(out):
-            check.kms(directory, 300)
+            judgement(directory)
     return not check.failed, out.getvalue()
+
+
+def judge_kms(text):
+    """check.py kms on the log: whether it passed, and its output."""
+    return judge_kms_boot(lambda directory: check.kms(directory, 300), text)
 
 
 UNIT_NAME = "gui-1280-400-random-dial.service - Random dial dashboard on the console (Qt eglfs)"
@@ -115,14 +121,7 @@ def upgrade_log(status="status 0 80.5", apt=("Unpacking gui-1280-400-random-dial
 
 def judge_upgrade(text):
     """check.py upgrade on the log: whether it passed, and its output."""
-    with tempfile.TemporaryDirectory() as directory:
-        with open(os.path.join(directory, "kms.log"), "w") as f:
-            f.write(text)
-        out = io.StringIO()
-        check.failed = False
-        with contextlib.redirect_stdout(out):
-            check.upgrade(directory)
-    return not check.failed, out.getvalue()
+    return judge_kms_boot(check.upgrade, text)
 
 
 class TestCheck(unittest.TestCase):
