@@ -102,7 +102,7 @@ set(DASHBOARD_DEB_DISTRIBUTION unstable CACHE STRING "Distribution of the Debian
 set(DASHBOARD_DEB_VERSION "${CPACK_PACKAGE_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
 set(_doc_out "${CMAKE_CURRENT_BINARY_DIR}/debian-doc")
 configure_file("${_pkg_dir}/doc/changelog.Debian.in" "${_doc_out}/changelog.Debian" @ONLY)
-configure_file("${_pkg_dir}/doc/gui_1280_400_random_dial.1" "${_doc_out}/gui_1280_400_random_dial.1" COPYONLY)
+configure_file("${_pkg_dir}/doc/gui_1280_400_random_dial.1" "${_doc_out}/gui_1280_400_random_dial.1" @ONLY)
 foreach(_doc changelog.Debian gui_1280_400_random_dial.1)
     execute_process(COMMAND gzip -9nc "${_doc_out}/${_doc}" OUTPUT_FILE "${_doc_out}/${_doc}.gz"
                     RESULT_VARIABLE _status)
@@ -115,8 +115,11 @@ install(FILES "${_pkg_dir}/doc/copyright" "${_doc_out}/changelog.Debian.gz"
         DESTINATION share/doc/${DASHBOARD_PACKAGE_NAME})
 # lintian's notes that stay, each with its reason: those of every suite, and
 # those of the package's own suite's lintian, whose tags differ.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_pkg_dir}/doc/lintian-overrides")
 file(READ "${_pkg_dir}/doc/lintian-overrides" _overrides)
 if(EXISTS "${_pkg_dir}/doc/lintian-overrides.${DASHBOARD_DEB_DISTRIBUTION}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 "${_pkg_dir}/doc/lintian-overrides.${DASHBOARD_DEB_DISTRIBUTION}")
     file(READ "${_pkg_dir}/doc/lintian-overrides.${DASHBOARD_DEB_DISTRIBUTION}" _suite_overrides)
     string(APPEND _overrides "${_suite_overrides}")
 endif()
