@@ -9,6 +9,11 @@
 # trixie's armhf, 64-bit time_t as its libraries), and dpkg-shlibdeps names
 # the libraries' packages. scripts/package runs this on the build machine or
 # in a root of the other release.
+# The flags are those of all of dpkg's hardening features
+# (DEB_BUILD_MAINT_OPTIONS=hardening=+all, as a debian/rules sets it): on top
+# of the defaults (-D_FORTIFY_SOURCE, -fstack-protector-strong, -z relro,
+# and each release's own, such as trixie's -fstack-clash-protection and
+# -fcf-protection or -mbranch-protection), -z now.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -27,13 +32,16 @@ out=build/packages
 configure() {
     local arch=$1 dir=$2 flags
     shift 2
-    flags=$(for f in CPPFLAGS CXXFLAGS LDFLAGS; do DEB_HOST_ARCH=$arch dpkg-buildflags --get $f; done)
+    flags=$(for f in CPPFLAGS CXXFLAGS LDFLAGS; do
+        DEB_HOST_ARCH=$arch DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $f
+    done)
     [ "$(cat "$dir/.buildflags" 2>/dev/null)" = "$flags" ] || rm -rf "$dir"
     mkdir -p "$dir" && echo "$flags" >"$dir/.buildflags"
     { read -r cppflags; read -r cxxflags; read -r ldflags; } <<<"$flags"
     CXXFLAGS="$cppflags $cxxflags" LDFLAGS=$ldflags \
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DDASHBOARD_DEB_RELEASE="$revision" "$@" >/dev/null
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DDASHBOARD_DEB_RELEASE="$revision" \
+        -DDASHBOARD_DEB_DISTRIBUTION="$suite" "$@" >/dev/null
 }
 
 # pack ARCH DIR: CPack's package of DIR into $out.

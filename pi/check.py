@@ -11,6 +11,8 @@ any FAIL.
                                           DIR/installed.log and DIR/purged.log
     check.py kms DIR MAX_UP_S             its boot on a board with a KMS screen:
                                           DIR/kms.log
+    check.py upgrade DIR                  the upgrade at the end of that boot
+                                          (pi.upgrade=1): DIR/kms.log
     check.py figures LABEL LOG            a bench run's figures, one line for
                                           bench/median.awk (judges nothing)
     check.py declared FILE...             every PI-* marker FILE writes is
@@ -99,7 +101,7 @@ REPORTS = {
     "PI-ENDED": ("status N result R state S pid P", "the unit after SIGTERM and RestartSec"),
     "PI-RULE": ("LS-LINE", "the stand-in udev rule, removed"),
     "PI-STILL-RUNNING": ("TIME STATE PID", "the unit without the pin, a while later"),
-    "PI-OWNED": ("PATH", "a file the package owns, or its unit's link, drop-in or cache"),
+    "PI-OWNED": ("PATH", "a file the package owns, or its unit's link or cache"),
     "PI-PURGE": ("status N", "apt-get purge's exit status"),
     "PI-PURGE-LOG": ("LINE", "apt-get purge's output"),
     "PI-LEFT": ("PATH", "an owned file still there after the purge"),
@@ -111,6 +113,15 @@ REPORTS = {
     "PI-LATE-DRIVER": ("START-US EXIT-US status N", "the unit that loads the KMS board's display driver late: "
                        "its start and end (systemd's monotonic clock) and exit status"),
     "PI-STARTS": ("NAME restarts N result R state S", "how the unit fared until the dashboard was on the screen"),
+    "PI-UPGRADE-NOT-RUNNING": ("TIME STATE", "the unit started for the upgrade never ran"),
+    "PI-UPGRADE-FROM": ("VERSION to VERSION pid PID groups GROUP...", "the upgrade starts, over the running unit"),
+    "PI-UPGRADE": ("status N TIME", "apt-get install's exit status for the upgrade"),
+    "PI-UPGRADE-LOG": ("LINE", "its output"),
+    "PI-UPGRADED": ("VERSION STATUS pid PID state S enabled E groups GROUP...", "the package and the unit after it"),
+    "PI-UPGRADED-EXE": ("PATH", "what the unit's process runs, \"(deleted)\" for a replaced file"),
+    "PI-UPGRADE-JOURNAL": ("LINE", "one of the unit's journal lines from the upgrade on"),
+    "PI-UPGRADE-PURGE": ("status N dpkg S unit S process P link L", "apt-get purge straight after the upgrade"),
+    "PI-UPGRADE-KEPT": ("PASSWD-LINE groups GROUP...", "the unit's user after that purge"),
 }
 
 MARKER = re.compile(r"(?<![A-Za-z])PI-[A-Z][A-Z-]*(?![A-Za-z0-9_-])")
@@ -391,7 +402,7 @@ def install(directory, max_up_s):
     check(purge and purge.words == ["status", "0"], "apt-get purge succeeds")
     left = [r.text for r in all_of(log, "PI-LEFT")]
     check(PROGRAM in owned and not left,
-          f"every file the package installed, the enable link, the drop-in and the cache are gone "
+          f"every file the package installed, the enable link and the cache are gone "
           f"({len(owned)} checked, left: {left})")
     package_gone(log, "after the purge")
 
@@ -496,9 +507,52 @@ def package_gone(log, what):
           f"{what}: dpkg knows the package no more ({w.text if w else '?'})")
     w = first(log, "PI-UNIT-FILE")
     check(w and w.words == ["absent"], f"{what}: the unit is gone")
+    # Debian keeps system users: files they owned may remain.
     user, group = first(log, "PI-USER"), first(log, "PI-GROUP")
-    check(user and group and user.words == ["none"] and group.words == ["none"],
-          f"{what}: the user and the group {USER} are gone")
+    check(user and group and user.text.startswith(USER + ":") and user.text.endswith(":/nonexistent:/usr/sbin/nologin")
+          and group.text.startswith(USER + ":"),
+          f"{what}: the system user and the group {USER} stay, as Debian keeps them "
+          f"({user.text if user else '?'}; {group.text if group else '?'})")
+
+
+def upgrade(directory):
+    """The package's next version installed with apt over the running
+    dashboard, under systemd, then purged."""
+    log = read_log(os.path.join(directory, "kms.log"))
+    start = first(log, "PI-UPGRADE-FROM")
+    check(start is not None and first(log, "PI-UPGRADE-NOT-RUNNING") is None,
+          f"the unit runs before the upgrade ({start.text if start else 'not running'})")
+    if start is None:
+        return
+    w = start.words
+    old_version, new_version, old_pid, groups = w[0], w[2], w[4], w[6:]
+    status = first(log, "PI-UPGRADE")
+    output = [r.text for r in all_of(log, "PI-UPGRADE-LOG")]
+    asked = [t for t in output if re.search(r"Configuration file '|\[Y/n\]|\(Y/I/N/O/D/Z\)", t)]
+    check(status and status.words[:2] == ["status", "0"] and not asked,
+          f"apt-get installs {new_version} over {old_version} with no terminal, asking nothing "
+          f"({status.text if status else 'no report'}; {asked})")
+    after = first(log, "PI-UPGRADED")
+    w = after.words if after else []
+    check(w[:2] == [new_version, "installed"] and w[3] != old_pid and w[5] == "active" and w[7] == "enabled",
+          f"after it {new_version} is installed and the unit, still enabled, runs a new process "
+          f"({after.text if after else 'no report'}; before: pid {old_pid})")
+    check(w[9:] == groups and groups, f"{USER} keeps its groups {groups} ({' '.join(w[9:])})")
+    exe = first(log, "PI-UPGRADED-EXE")
+    check(exe and exe.text == "/usr/bin/" + DASHBOARD,
+          f"the new process runs the binary the upgrade unpacked ({exe.text if exe else '?'})")
+    journal = [r.text for r in all_of(log, "PI-UPGRADE-JOURNAL")]
+    starts = [t for t in journal if t.startswith("Started ")]
+    stops = [t for t in journal if t.startswith("Stopping ")]
+    check(len(starts) == 1 and len(stops) == 1, f"the upgrade restarted the unit once: {stops + starts}")
+    purge = first(log, "PI-UPGRADE-PURGE")
+    w = purge.words if purge else []
+    check(w[:2] == ["status", "0"] and w[3] in ("un", "pn", "none") and w[5] in ("inactive", "failed") and w[7:] == [
+        "none", "link", "none"], f"apt-get purge straight from installed stops the unit and removes it with its enable link "
+          f"({purge.text if purge else 'no report'})")
+    kept = first(log, "PI-UPGRADE-KEPT")
+    check(kept and kept.text.startswith(USER + ":") and kept.words[-len(groups):] == groups,
+          f"the purge keeps the system user in its groups, as Debian keeps system users ({kept.text if kept else '?'})")
 
 
 def cpu_figures(log, first, last):
@@ -575,6 +629,8 @@ def main(args):
         install(args[1], float(args[2]))
     elif args[:1] == ["kms"] and len(args) == 3:
         kms(args[1], float(args[2]))
+    elif args[:1] == ["upgrade"] and len(args) == 2:
+        upgrade(args[1])
     elif args[:1] == ["figures"] and len(args) == 3:
         return figures(args[1], args[2])
     elif args[:1] == ["declared"] and len(args) > 1:

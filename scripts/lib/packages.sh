@@ -72,8 +72,8 @@ RUN_PACKAGES=(fonts-wqy-microhei)
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils sway grim qtwayland5 python3)
 # What scripts/package and scripts/test-packages add: Debian's package tools,
 # the cross compilers for the Raspberry Pi packages, and what the installed
-# package is checked with.
-PACKAGING_PACKAGES=(dpkg-dev file binutils g++-arm-linux-gnueabihf g++-aarch64-linux-gnu desktop-file-utils systemd)
+# package is checked with (lintian: Debian's own rules).
+PACKAGING_PACKAGES=(dpkg-dev file binutils g++-arm-linux-gnueabihf g++-aarch64-linux-gnu desktop-file-utils systemd lintian)
 # What the trixie suite adds (bookworm has no labwc): Raspberry Pi OS's
 # Wayland desktop, labwc, with Xwayland, which it always sets up; wlr-randr
 # for its output's mode; dex, which starts the desktop's autostart entries;

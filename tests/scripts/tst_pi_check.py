@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """pi/check.py judges the emulated boards' console logs: a fault in pin 40's
-wave, the dashboard's exit or its stderr fails it, a sound log passes, and
-every report line the guest's scripts write is declared."""
+wave, the dashboard's exit or its stderr, or in an upgrade of the package
+fails it, a sound log passes, and every report line the guest's scripts
+write is declared."""
 import contextlib
 import importlib.util
 import io
@@ -81,16 +82,46 @@ def kms_log(output=LATE_OUTPUT, journal=(), ended="status 0 result success state
     return "\r\n".join(lines) + "\r\n"
 
 
-def judge_kms(text):
-    """check.py kms on the log: whether it passed, and its output."""
+def judge_kms_boot(judgement, text):
+    """JUDGEMENT (check.py's kms, upgrade) on the log of the KMS boot, as its
+    directory's kms.log: whether it passed, and its output."""
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "kms.log"), "w") as f:
             f.write(text)
         out = io.StringIO()
         check.failed = False
         with contextlib.redirect_stdout(out):
-            check.kms(directory, 300)
+            judgement(directory)
     return not check.failed, out.getvalue()
+
+
+def judge_kms(text):
+    """check.py kms on the log: whether it passed, and its output."""
+    return judge_kms_boot(lambda directory: check.kms(directory, 300), text)
+
+
+UNIT_NAME = "gui-1280-400-random-dial.service - Random dial dashboard on the console (Qt eglfs)"
+RESTART = (f"Stopping {UNIT_NAME}...", f"Stopped {UNIT_NAME}.", f"Started {UNIT_NAME}.", SCREEN_LINE)
+GROUPS = "_randomdial video input render gpio"
+
+
+def upgrade_log(status="status 0 80.5", apt=("Unpacking gui-1280-400-random-dial (0.1.0-1+1) over (0.1.0-1) ...",),
+                after=f"0.1.0-1+1 installed pid 843 state active enabled enabled groups {GROUPS}",
+                exe="/usr/bin/gui_1280_400_random_dial", journal=RESTART,
+                purge="status 0 dpkg none unit inactive process none link none",
+                kept=f"_randomdial:x:100:105:Random dial dashboard,,,:/nonexistent:/usr/sbin/nologin groups {GROUPS}"):
+    """The end of the KMS boot's log with the upgrade over the running unit."""
+    lines = [f"PI-UPGRADE-FROM 0.1.0-1 to 0.1.0-1+1 pid 741 groups {GROUPS}", f"PI-UPGRADE {status}"]
+    lines += [f"PI-UPGRADE-LOG {line}" for line in apt]
+    lines += [f"PI-UPGRADED {after}", f"PI-UPGRADED-EXE {exe}"]
+    lines += [f"PI-UPGRADE-JOURNAL {line}" for line in journal]
+    lines += [f"PI-UPGRADE-PURGE {purge}", f"PI-UPGRADE-KEPT {kept}", "PI-END kms 88.0"]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def judge_upgrade(text):
+    """check.py upgrade on the log: whether it passed, and its output."""
+    return judge_kms_boot(check.upgrade, text)
 
 
 class TestCheck(unittest.TestCase):
@@ -146,6 +177,33 @@ class TestCheck(unittest.TestCase):
         for name, text, sound in cases:
             with self.subTest(name):
                 passed, out = judge_kms(text)
+                self.assertEqual(passed, sound, out)
+
+    def test_upgrade(self):
+        cases = [
+            ("sound", upgrade_log(), True),
+            ("the unit not running before", "PI-UPGRADE-NOT-RUNNING 70.0 failed\r\n", False),
+            ("apt fails", upgrade_log(status="status 100 80.5"), False),
+            ("dpkg asks about a conffile", upgrade_log(apt=("Configuration file '/etc/xdg/autostart/x.desktop'",)), False),
+            ("the old version still there", upgrade_log(after=f"0.1.0-1 installed pid 843 state active enabled enabled groups {GROUPS}"), False),
+            ("not restarted", upgrade_log(after=f"0.1.0-1+1 installed pid 741 state active enabled enabled groups {GROUPS}",
+                                          journal=()), False),
+            ("stopped, not started again",
+             upgrade_log(after=f"0.1.0-1+1 installed pid 0 state inactive enabled enabled groups {GROUPS}",
+                         journal=RESTART[:2]), False),
+            ("disabled by the upgrade", upgrade_log(after=f"0.1.0-1+1 installed pid 843 state active enabled disabled groups {GROUPS}"), False),
+            ("a group lost", upgrade_log(after="0.1.0-1+1 installed pid 843 state active enabled enabled groups _randomdial video"), False),
+            ("the replaced binary still running", upgrade_log(exe="/usr/bin/gui_1280_400_random_dial (deleted)"), False),
+            ("restarted twice", upgrade_log(journal=RESTART * 2), False),
+            ("the purge leaves it running", upgrade_log(purge="status 0 dpkg none unit active process 900 link none"), False),
+            ("the purge leaves the enable link",
+             upgrade_log(purge="status 0 dpkg none unit inactive process none link "
+                               "/etc/systemd/system/multi-user.target.wants/gui-1280-400-random-dial.service"), False),
+            ("the purge deletes the user", upgrade_log(kept="none groups id: '_randomdial': no such user"), False),
+        ]
+        for name, text, sound in cases:
+            with self.subTest(name):
+                passed, out = judge_upgrade(text)
                 self.assertEqual(passed, sound, out)
 
     def test_gpioinfo_holder(self):
