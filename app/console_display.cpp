@@ -157,20 +157,6 @@ QString sizeText(QSize size)
     return QString("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// The turn eglfs takes from QT_QPA_EGLFS_ROTATION, in degrees clockwise,
-// read as eglfs reads it; none for a value it does not take. It reads text
-// as 0, and for any other number warns at every start and still turns the
-// picture while it lays the window out untransposed.
-std::optional<int> rotationEglfsTakes()
-{
-    bool number = false;
-    const int degrees = qEnvironmentVariableIntValue("QT_QPA_EGLFS_ROTATION", &number);
-    if (number &&
-        (degrees == 0 || degrees == 90 || degrees == -90 || degrees == 180 || degrees == -180))
-        return degrees;
-    return {};
-}
-
 // A picture turned a quarter turn lays the window out on the mode's size
 // transposed. The panel's size in mm (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT,
 // as the console unit gives it for a 1280 x 400 panel) is the mode's as Qt
@@ -199,7 +185,7 @@ QString turnForTheMode(QSize mode)
     givePhysicalSizeTheModesOrientation(mode);
     const QString size = mode.isEmpty() ? QString() : sizeText(mode) + ": ";
     if (qEnvironmentVariableIsSet("QT_QPA_EGLFS_ROTATION")) {
-        const std::optional<int> degrees = rotationEglfsTakes();
+        const std::optional<int> degrees = eglfsRotation();
         if (!degrees)
             return QString("%1QT_QPA_EGLFS_ROTATION=%2 is no turn Qt takes (0, 90, -90, 180)")
                 .arg(size, qEnvironmentVariable("QT_QPA_EGLFS_ROTATION"));
@@ -214,6 +200,16 @@ QString turnForTheMode(QSize mode)
     return size + "turned 90 degrees";
 }
 } // namespace
+
+std::optional<int> eglfsRotation()
+{
+    bool number = false;
+    const int degrees = qEnvironmentVariableIntValue("QT_QPA_EGLFS_ROTATION", &number);
+    if (number &&
+        (degrees == 0 || degrees == 90 || degrees == -90 || degrees == 180 || degrees == -180))
+        return degrees;
+    return {};
+}
 
 ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
 {

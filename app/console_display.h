@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 // The screen the dashboard shows on when it is asked for Qt's eglfs platform
@@ -117,6 +118,12 @@ struct ConsoleDisplaySetup
 ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const DisplayWait &wait,
                                         const QString &sysfs = QStringLiteral("/sys"),
                                         const QString &dev = QStringLiteral("/dev"));
+
+// The turn eglfs takes from QT_QPA_EGLFS_ROTATION, in degrees clockwise,
+// read as eglfs reads it; none when it is unset or a value eglfs does not
+// take. eglfs reads text as 0, and for any other number warns at every start
+// and still turns the picture while it lays the window out untransposed.
+std::optional<int> eglfsRotation();
 
 // Start-up's call: the above for the program's own command line, with the
 // wait's lines printed under the program's name as they come. The wait is
