@@ -157,22 +157,31 @@ QString sizeText(QSize size)
     return QString("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// A picture turned a quarter turn lays the window out on the mode's size
-// transposed. The panel's size in mm (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT,
-// as the console unit gives it for a 1280 x 400 panel) is the mode's as Qt
-// reads it, so it is given the mode's orientation: the labels then keep
-// their resolution whichever way the panel is cut. A size already of that
-// orientation is left as it is.
-void givePhysicalSizeTheModesOrientation(QSize mode)
+// The panel's size in mm (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT, as the console
+// unit gives it for a 1280 x 400 panel) is read by Qt against the screen as
+// the window is laid out on it: the mode, transposed where the picture is
+// turned a quarter turn. So it is given that layout's orientation, and the
+// labels keep their resolution whichever way the panel is cut and turned. A
+// size already of that orientation is left as it is.
+void givePhysicalSizeTheOrientationOf(QSize layout)
 {
     bool wide = false;
     bool high = false;
     const int width = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_WIDTH", &wide);
     const int height = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_HEIGHT", &high);
-    if (!wide || !high || mode.isEmpty() || isPortrait(mode) == (height > width) || width == height)
+    if (!wide || !high || layout.isEmpty() || layout.width() == layout.height() ||
+        isPortrait(layout) == (height > width) || width == height)
         return;
     qputenv("QT_QPA_EGLFS_PHYSICAL_WIDTH", QByteArray::number(height));
     qputenv("QT_QPA_EGLFS_PHYSICAL_HEIGHT", QByteArray::number(width));
+}
+
+// The window's layout on a screen of `mode` under eglfs's turn: transposed
+// for a quarter turn it takes; any other value it lays out untransposed.
+QSize layoutUnderTheTurn(QSize mode)
+{
+    const int degrees = eglfsRotation().value_or(0);
+    return degrees == 90 || degrees == -90 ? mode.transposed() : mode;
 }
 
 // On a screen whose mode is taller than wide (a bar panel cut from a
@@ -180,9 +189,8 @@ void givePhysicalSizeTheModesOrientation(QSize mode)
 // QT_QPA_EGLFS_ROTATION is set: then whatever it says, 0 included, is the
 // user's and stands. Returns what the "showing on" line says of it, empty
 // for a picture as it comes on a landscape or unknown mode.
-QString turnForTheMode(QSize mode)
+QString turnPictureForTheMode(QSize mode)
 {
-    givePhysicalSizeTheModesOrientation(mode);
     const QString size = mode.isEmpty() ? QString() : sizeText(mode) + ": ";
     if (qEnvironmentVariableIsSet("QT_QPA_EGLFS_ROTATION")) {
         const std::optional<int> degrees = eglfsRotation();
@@ -198,6 +206,15 @@ QString turnForTheMode(QSize mode)
         return {};
     qputenv("QT_QPA_EGLFS_ROTATION", "90");
     return size + "turned 90 degrees";
+}
+
+// The turn, and the panel's size in mm given the orientation of the layout
+// it makes.
+QString turnForTheMode(QSize mode)
+{
+    const QString said = turnPictureForTheMode(mode);
+    givePhysicalSizeTheOrientationOf(layoutUnderTheTurn(mode));
+    return said;
 }
 } // namespace
 
@@ -291,7 +308,7 @@ ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const Disp
                 display.device};
     }
     case ConsoleDisplay::Kind::Framebuffer:
-        givePhysicalSizeTheModesOrientation(display.mode);
+        givePhysicalSizeTheOrientationOf(display.mode);
         qputenv("QT_QPA_PLATFORM",
                 "linuxfb:fb=" + QFile::encodeName(display.device) + linuxfbPhysicalSize());
         return {true,

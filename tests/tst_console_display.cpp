@@ -507,9 +507,9 @@ void TestConsoleDisplay::turnsAPortraitPanel_data()
                               "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"};
     const QString portrait = "Virtual-1=connected@400x1280,1280x400";
     const QString landscape = "Virtual-1=connected@1280x400,400x1280";
-    QTest::newRow("portrait panel: turned, its size transposed")
+    QTest::newRow("portrait panel: turned, its size as the window is laid out")
         << portrait << unit << "90"
-        << "106x339"
+        << "339x106"
         << "Virtual-1 connected, 400x1280: turned 90 degrees";
     QTest::newRow("landscape panel: as it comes") << landscape << unit << "-"
                                                   << "339x106"
@@ -520,7 +520,7 @@ void TestConsoleDisplay::turnsAPortraitPanel_data()
         << "DSI-1 connected, 480x1920: turned 90 degrees";
     QTest::newRow("320 x 1480 HDMI panel beside an empty port")
         << "HDMI-A-1=connected@320x1480,1480x320 HDMI-A-2=disconnected" << unit << "90"
-        << "106x339"
+        << "339x106"
         << "HDMI-A-1 connected, HDMI-A-2 disconnected, 320x1480: turned 90 degrees";
     QTest::newRow("square 720 x 720 panel: as it comes") << "DSI-1=connected@720x720" << unit << "-"
                                                          << "339x106"
@@ -532,23 +532,24 @@ void TestConsoleDisplay::turnsAPortraitPanel_data()
         << "HDMI-A-1 disconnected, HDMI-A-2 connected";
     QTest::newRow("the first of two connected connectors counts")
         << "HDMI-A-1=connected@400x1280 HDMI-A-2=connected@1280x400" << unit << "90"
-        << "106x339"
+        << "339x106"
         << "HDMI-A-1 connected, HDMI-A-2 connected, 400x1280: turned 90 degrees";
-    // The user's turn, any value, stands; the size still follows the mode.
+    // The user's turn, any value, stands; the size follows the layout it
+    // makes: untransposed for a value eglfs does not take.
     QTest::newRow("portrait, the user's 0")
         << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION=0"} << "0"
         << "106x339"
         << "Virtual-1 connected, 400x1280: not turned (QT_QPA_EGLFS_ROTATION=0)";
     QTest::newRow("portrait, the user's -90")
         << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION=-90"} << "-90"
-        << "106x339"
+        << "339x106"
         << "Virtual-1 connected, 400x1280: turned -90 degrees by QT_QPA_EGLFS_ROTATION";
     QTest::newRow("portrait, the user's 90 and size")
         << portrait
         << QStringList{"QT_QPA_EGLFS_ROTATION=90", "QT_QPA_EGLFS_PHYSICAL_WIDTH=98",
                        "QT_QPA_EGLFS_PHYSICAL_HEIGHT=312"}
         << "90"
-        << "98x312"
+        << "312x98"
         << "Virtual-1 connected, 400x1280: turned 90 degrees by QT_QPA_EGLFS_ROTATION";
     QTest::newRow("landscape, the user's 180")
         << landscape << unit + QStringList{"QT_QPA_EGLFS_ROTATION=180"} << "180"
