@@ -81,15 +81,16 @@ def kms_log(output=LATE_OUTPUT, journal=(), ended="status 0 result success state
     return "\r\n".join(lines) + "\r\n"
 
 
-def judge_kms(text):
-    """check.py kms on the log: whether it passed, and its output."""
+def judge_kms(text, mode="1280x400"):
+    """check.py kms on the log of a board with a screen of that mode: whether
+    it passed, and its output."""
     with tempfile.TemporaryDirectory() as directory:
         with open(os.path.join(directory, "kms.log"), "w") as f:
             f.write(text)
         out = io.StringIO()
         check.failed = False
         with contextlib.redirect_stdout(out):
-            check.kms(directory, 300)
+            check.kms(directory, 300, mode)
     return not check.failed, out.getvalue()
 
 
@@ -146,6 +147,21 @@ class TestCheck(unittest.TestCase):
         for name, text, sound in cases:
             with self.subTest(name):
                 passed, out = judge_kms(text)
+                self.assertEqual(passed, sound, out)
+
+    def test_kms_boot_on_a_portrait_panel(self):
+        def turned(turn):
+            return tuple(t.replace("(Virtual-1 connected)", f"(Virtual-1 connected{turn})") for t in LATE_OUTPUT)
+        cases = [
+            ("turned", "400x1280", turned(", 400x1280: turned 90 degrees"), True),
+            ("not turned", "400x1280", LATE_OUTPUT, False),
+            ("turned by the user's setting", "400x1280",
+             turned(", 400x1280: turned 90 degrees by QT_QPA_EGLFS_ROTATION"), False),
+            ("a landscape panel turned", "1280x400", turned(", 1280x400: turned 90 degrees"), False),
+        ]
+        for name, mode, output, sound in cases:
+            with self.subTest(name):
+                passed, out = judge_kms(kms_log(output=output), mode)
                 self.assertEqual(passed, sound, out)
 
     def test_gpioinfo_holder(self):
