@@ -33,7 +33,7 @@ QPointF turnedPoint(QPointF fraction, int degrees, QSize screen)
 
 TurnedAbsoluteInput::TurnedAbsoluteInput(int fd, QRect range, int degrees, QObject *parent)
     : QObject(parent), fd_(fd), range_(range), degrees_(degrees),
-      notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+      notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)), raw_(range.center())
 {
     // Read until there is no more, and no further.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -85,7 +85,8 @@ void TurnedAbsoluteInput::readEvents()
     input_event events[32];
     ssize_t got;
     while ((got = ::read(fd_, events, sizeof events)) > 0) {
-        for (const input_event &e : QVector<input_event>(events, events + got / sizeof *events)) {
+        for (size_t i = 0; i < size_t(got) / sizeof *events; ++i) {
+            const input_event &e = events[i];
             if (e.type == EV_ABS && e.code == ABS_X) {
                 raw_.setX(e.value);
                 moved_ = true;

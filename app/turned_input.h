@@ -57,7 +57,7 @@ private:
     QRect range_;
     int degrees_;
     QSocketNotifier *notifier_;
-    QPoint raw_;            // the device's last position
+    QPoint raw_;            // the device's last position (its middle, until it reports one)
     bool down_ = false;     // as last delivered
     bool wantDown_ = false; // as the device says, until its next report
     bool moved_ = false;
