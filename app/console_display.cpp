@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSize>
 #include <QStandardPaths>
 
 #include <optional>
@@ -46,7 +47,21 @@ struct Card
     // Those that can show a picture, as "HDMI-A-1 connected".
     QStringList connectors;
     bool connected = false;
+    QSize mode; // the first connected one's preferred mode
 };
+
+// A connector's preferred mode: the first line of its modes file, which
+// lists them preferred first ("400x1280"). None for an empty or unreadable
+// file, or a line that names no size.
+QSize preferredMode(const QString &modesPath)
+{
+    static const QRegularExpression size("^([0-9]+)x([0-9]+)");
+    QFile file(modesPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpressionMatch match = size.match(QString::fromLatin1(file.readLine()));
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+}
 
 std::vector<Card> cardsIn(const QDir &drm)
 {
@@ -57,7 +72,7 @@ std::vector<Card> cardsIn(const QDir &drm)
     for (const QString &entry : entries) {
         if (!cardName.match(entry).hasMatch())
             continue;
-        Card card{entry, QFileInfo(drm.filePath(entry)).canonicalFilePath(), {}, false};
+        Card card{entry, QFileInfo(drm.filePath(entry)).canonicalFilePath(), {}, false, {}};
         for (const QString &connector : entries) {
             if (!connector.startsWith(entry + '-'))
                 continue;
@@ -68,6 +83,9 @@ std::vector<Card> cardsIn(const QDir &drm)
             const QString status = statusFile.open(QIODevice::ReadOnly)
                                        ? QString::fromLatin1(statusFile.readAll().trimmed())
                                        : QStringLiteral("unreadable");
+            // eglfs shows on the connected connectors, the window on the first.
+            if (!card.connected && status == "connected")
+                card.mode = preferredMode(drm.filePath(connector + "/modes"));
             card.connected = card.connected || status == "connected";
             card.connectors << name + ' ' + status;
         }
@@ -117,7 +135,98 @@ QByteArray linuxfbPhysicalSize()
         return {};
     return ":mmsize=" + QByteArray::number(width) + 'x' + QByteArray::number(height);
 }
+
+// The framebuffer's mode as its sysfs modes file lists it ("U:400x1280p-0").
+QSize framebufferSize(const QString &sysfs)
+{
+    static const QRegularExpression size("([0-9]+)x([0-9]+)");
+    QFile file(sysfs + "/class/graphics/fb0/modes");
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpressionMatch match = size.match(QString::fromLatin1(file.readLine()));
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+}
+
+bool isPortrait(QSize mode)
+{
+    return mode.height() > mode.width();
+}
+
+QString sizeText(QSize size)
+{
+    return QString("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// The panel's size in mm (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT, as the console
+// unit gives it for a 1280 x 400 panel) is read by Qt against the screen as
+// the window is laid out on it: the mode, transposed where the picture is
+// turned a quarter turn. So it is given that layout's orientation, and the
+// labels keep their resolution whichever way the panel is cut and turned. A
+// size already of that orientation is left as it is.
+void givePhysicalSizeTheOrientationOf(QSize layout)
+{
+    bool wide = false;
+    bool high = false;
+    const int width = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_WIDTH", &wide);
+    const int height = qEnvironmentVariableIntValue("QT_QPA_EGLFS_PHYSICAL_HEIGHT", &high);
+    if (!wide || !high || layout.isEmpty() || layout.width() == layout.height() ||
+        isPortrait(layout) == (height > width) || width == height)
+        return;
+    qputenv("QT_QPA_EGLFS_PHYSICAL_WIDTH", QByteArray::number(height));
+    qputenv("QT_QPA_EGLFS_PHYSICAL_HEIGHT", QByteArray::number(width));
+}
+
+// The window's layout on a screen of `mode` under eglfs's turn: transposed
+// for a quarter turn it takes; any other value it lays out untransposed.
+QSize layoutUnderTheTurn(QSize mode)
+{
+    const int degrees = eglfsRotation().value_or(0);
+    return degrees == 90 || degrees == -90 ? mode.transposed() : mode;
+}
+
+// On a screen whose mode is taller than wide (a bar panel cut from a
+// portrait one), the picture is turned a quarter turn clockwise, unless
+// QT_QPA_EGLFS_ROTATION is set: then whatever it says, 0 included, is the
+// user's and stands. Returns what the "showing on" line says of it, empty
+// for a picture as it comes on a landscape or unknown mode.
+QString turnPictureForTheMode(QSize mode)
+{
+    const QString size = mode.isEmpty() ? QString() : sizeText(mode) + ": ";
+    if (qEnvironmentVariableIsSet("QT_QPA_EGLFS_ROTATION")) {
+        const std::optional<int> degrees = eglfsRotation();
+        if (!degrees)
+            return QString("%1QT_QPA_EGLFS_ROTATION=%2 is no turn Qt takes (0, 90, -90, 180)")
+                .arg(size, qEnvironmentVariable("QT_QPA_EGLFS_ROTATION"));
+        return *degrees == 0 ? size + "not turned (QT_QPA_EGLFS_ROTATION=0)"
+                             : QString("%1turned %2 degrees by QT_QPA_EGLFS_ROTATION")
+                                   .arg(size)
+                                   .arg(*degrees);
+    }
+    if (!isPortrait(mode))
+        return {};
+    qputenv("QT_QPA_EGLFS_ROTATION", "90");
+    return size + "turned 90 degrees";
+}
+
+// The turn, and the panel's size in mm given the orientation of the layout
+// it makes.
+QString turnForTheMode(QSize mode)
+{
+    const QString said = turnPictureForTheMode(mode);
+    givePhysicalSizeTheOrientationOf(layoutUnderTheTurn(mode));
+    return said;
+}
 } // namespace
+
+std::optional<int> eglfsRotation()
+{
+    bool number = false;
+    const int degrees = qEnvironmentVariableIntValue("QT_QPA_EGLFS_ROTATION", &number);
+    if (number &&
+        (degrees == 0 || degrees == 90 || degrees == -90 || degrees == 180 || degrees == -180))
+        return degrees;
+    return {};
+}
 
 ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
 {
@@ -126,9 +235,9 @@ ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
     if (!card)
         card = firstWhere(cards, [](const Card &c) { return !c.connectors.isEmpty(); });
     if (card)
-        return {Kind::KmsCard, dev + "/dri/" + card->name, card->connectors};
+        return {Kind::KmsCard, dev + "/dri/" + card->name, card->connectors, card->mode};
     if (QFileInfo::exists(dev + "/fb0"))
-        return {Kind::Framebuffer, dev + "/fb0", {}};
+        return {Kind::Framebuffer, dev + "/fb0", {}, framebufferSize(sysfs)};
     return {};
 }
 
@@ -191,17 +300,26 @@ ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const Disp
                                  : QString("writing %1: %2").arg(config, file.errorString())),
                     {}};
         qputenv("QT_QPA_EGLFS_KMS_CONFIG", QFile::encodeName(config));
+        const QString turn = turnForTheMode(display.mode);
         return {true,
-                QString("showing on %1 through eglfs (%2)%3")
-                    .arg(display.device, display.connectors.join(", "), after),
+                QString("showing on %1 through eglfs (%2%3)%4")
+                    .arg(display.device, display.connectors.join(", "),
+                         turn.isEmpty() ? QString() : ", " + turn, after),
                 display.device};
     }
     case ConsoleDisplay::Kind::Framebuffer:
+        givePhysicalSizeTheOrientationOf(display.mode);
         qputenv("QT_QPA_PLATFORM",
                 "linuxfb:fb=" + QFile::encodeName(display.device) + linuxfbPhysicalSize());
         return {true,
-                QString("no DRM card with a connector in %1%2: showing on %3 through linuxfb")
-                    .arg(cards, after, display.device),
+                QString("no DRM card with a connector in %1%2: showing on %3 through linuxfb%4")
+                    .arg(cards, after, display.device,
+                         isPortrait(display.mode)
+                             ? QString(", whose %1 picture is portrait and cannot be turned "
+                                       "there: enable the screen's KMS driver to have it "
+                                       "turned (on a Pi, dtoverlay=vc4-kms-v3d in config.txt)")
+                                   .arg(sizeText(display.mode))
+                             : QString()),
                 display.device};
     case ConsoleDisplay::Kind::None:
         break;

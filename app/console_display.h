@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 // The screen the dashboard shows on when it is asked for Qt's eglfs platform
@@ -44,6 +46,10 @@ struct ConsoleDisplay
     // The chosen card's connectors that can show a picture, as
     // "HDMI-A-1 connected", for the line that says where the dashboard shows.
     QStringList connectors;
+    // The screen's mode in pixels: on a card, the preferred mode (the first
+    // in its sysfs modes file) of its first connected connector, which eglfs
+    // shows the window on; on a framebuffer, its mode. Empty when unknown.
+    QSize mode;
 };
 
 // A display driver that comes late. On a Pi, vc4 is a module that udev
@@ -103,11 +109,21 @@ struct ConsoleDisplaySetup
 // switches QT_QPA_PLATFORM to linuxfb on /dev/fb0, at the screen's size
 // given to eglfs (QT_QPA_EGLFS_PHYSICAL_WIDTH/HEIGHT, in mm) when there is
 // one. The dashboard keeps no files of its own: that one is Qt's input,
-// rewritten at every start and gone with the unit's runtime directory. Call
-// before the QApplication.
+// rewritten at every start and gone with the unit's runtime directory. On a
+// screen whose mode is taller than wide (most 1280 x 400-class bar panels
+// are cut from portrait ones), eglfs is told to turn the picture a quarter
+// turn (QT_QPA_EGLFS_ROTATION=90) unless QT_QPA_EGLFS_ROTATION is set, and
+// the panel's size in mm is given the mode's orientation; the line says how
+// it turned. Call before the QApplication.
 ConsoleDisplaySetup setUpConsoleDisplay(const QStringList &arguments, const DisplayWait &wait,
                                         const QString &sysfs = QStringLiteral("/sys"),
                                         const QString &dev = QStringLiteral("/dev"));
+
+// The turn eglfs takes from QT_QPA_EGLFS_ROTATION, in degrees clockwise,
+// read as eglfs reads it; none when it is unset or a value eglfs does not
+// take. eglfs reads text as 0, and for any other number warns at every start
+// and still turns the picture while it lays the window out untransposed.
+std::optional<int> eglfsRotation();
 
 // Start-up's call: the above for the program's own command line, with the
 // wait's lines printed under the program's name as they come. The wait is

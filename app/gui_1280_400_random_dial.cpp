@@ -1,6 +1,7 @@
 #include "app/console_display.h"
 #include "app/dashboard.h"
 #include "app/screen_watch.h"
+#include "app/turned_input.h"
 #include "process/error_line.h"
 
 #include <optional>
@@ -15,6 +16,11 @@ int main(int argc, char *argv[])
     if (!application.hasScreen())
         return 1;
     Dashboard dashboard;
+    // Touch screens and absolute pointers turned with the picture, unless
+    // DASHBOARD_TURN_INPUT=0 leaves them to Qt (and, say, a udev rule).
+    std::vector<std::unique_ptr<TurnedAbsoluteInput>> turnedInput;
+    if (application.platformName() == "eglfs" && qgetenv("DASHBOARD_TURN_INPUT") != "0")
+        turnedInput = TurnedAbsoluteInput::grabAll(eglfsRotation().value_or(0));
     // Status 1, so that the console unit starts it again on what is there now.
     std::optional<ScreenWatch> watch;
     if (!display.device.isEmpty())

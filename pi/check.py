@@ -9,8 +9,8 @@ any FAIL.
     check.py dashboard screen|click LOG   the dashboard's proofs on the screen
     check.py install DIR MAX_UP_S         the SD card's boots on the Pi 2B:
                                           DIR/installed.log and DIR/purged.log
-    check.py kms DIR MAX_UP_S             its boot on a board with a KMS screen:
-                                          DIR/kms.log
+    check.py kms DIR MAX_UP_S MODE        its boot on a board with a KMS screen
+                                          of MODE (1280x400, 400x1280): DIR/kms.log
     check.py upgrade DIR                  the upgrade at the end of that boot
                                           (pi.upgrade=1): DIR/kms.log
     check.py figures LABEL LOG            a bench run's figures, one line for
@@ -448,9 +448,10 @@ def sandboxed(log):
           f"the dashboard runs without capabilities, under a system-call filter ({w.text if w else '?'})")
 
 
-def kms(directory, max_up_s):
+def kms(directory, max_up_s, mode):
     """The package installed on the SD card, booted on a board whose screen
-    is a KMS card: the unit as shipped shows it through eglfs."""
+    is a KMS card of that mode ("400x1280"): the unit as shipped shows it
+    through eglfs, turned a quarter turn where the mode is portrait."""
     log = read_log(os.path.join(directory, "kms.log"))
     ended(log, "boot on the KMS screen")
     # Three starts: at boot, after SIGKILL, and again for the click.
@@ -482,6 +483,11 @@ def kms(directory, max_up_s):
     output = [r.text for r in all_of(log, "PI-OUTPUT")]
     screens = [t for t in output if re.fullmatch(DASHBOARD + ": " + KMS_SCREEN, t)]
     check(len(screens) == starts, f"each of its {starts} starts chose the KMS card and named it in one line {screens}")
+    width, height = (int(n) for n in mode.split("x"))
+    turn = f", {mode}: turned 90 degrees)" if height > width else "connected)"
+    check(screens and all(re.search(re.escape(turn) + "(" + WAITED + ")?$", t) for t in screens),
+          f"on its {mode} screen each start said " + ("that it turned the picture" if height > width else "nothing of a turn") +
+          f" (ends in '{turn}')")
     # The first start found no card, said it waits, and took the card when it came.
     waiting = [t for t in output if re.fullmatch(DASHBOARD + ": " + WAITING, t)]
     check(len(waiting) == 1 and screens and output.index(waiting[0]) < output.index(screens[0]) and
@@ -627,8 +633,8 @@ def main(args):
         dashboard(args[1], args[2])
     elif args[:1] == ["install"] and len(args) == 3:
         install(args[1], float(args[2]))
-    elif args[:1] == ["kms"] and len(args) == 3:
-        kms(args[1], float(args[2]))
+    elif args[:1] == ["kms"] and len(args) == 4:
+        kms(args[1], float(args[2]), args[3])
     elif args[:1] == ["upgrade"] and len(args) == 2:
         upgrade(args[1])
     elif args[:1] == ["figures"] and len(args) == 3:

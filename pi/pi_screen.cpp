@@ -4,7 +4,8 @@
 //     follows the board's console and answers its markers through QEMU's
 //     monitor (QMP): "PI-SHOT NAME" takes three screenshots in a row,
 //     DIR/NAME-1.png .. NAME-3.png; "PI-CLICK WIDGET" clicks the middle of
-//     that widget of the form with the emulated USB tablet. Ends at PI-END or
+//     that widget of the form with the emulated USB tablet, where the last
+//     screenshot shows it (turned, on a portrait screen). Ends at PI-END or
 //     when QEMU goes.
 //   pi_screen check DIR FIRST SECOND
 //     checks the screenshots FIRST-n.png and SECOND-n.png against the
@@ -24,6 +25,7 @@
 #include "pi/screen_matcher.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QThread>
 
 #include <cstdio>
@@ -38,6 +40,7 @@ int drive(const QString &socketPath, const QString &logPath, const QString &dir)
         return 1;
     }
     Reference ref;
+    QSize shown = kScreen;
     QFile log(logPath);
     QByteArray pending;
     while (qmp.connected()) {
@@ -55,8 +58,10 @@ int drive(const QString &socketPath, const QString &logPath, const QString &dir)
                 for (int i = 1; i <= 3; ++i) {
                     const QString file = QString("%1/%2-%3.png").arg(dir, words[1]).arg(i);
                     QFile::remove(file);
-                    if (qmp.command("screendump", {{"filename", file}, {"format", "png"}}))
+                    if (qmp.command("screendump", {{"filename", file}, {"format", "png"}})) {
                         std::printf("screenshot %s\n", qPrintable(file));
+                        shown = QImageReader(file).size();
+                    }
                 }
             } else if (words.size() >= 2 && words[0] == "PI-CLICK") {
                 auto *widget = ref.window.findChild<QWidget *>(words[1]);
@@ -65,8 +70,10 @@ int drive(const QString &socketPath, const QString &logPath, const QString &dir)
                                  qPrintable(words[1]));
                     return 1;
                 }
-                const QPoint at = ref.area(widget).center();
-                if (qmp.click(at, kScreen))
+                // Where the user sees it: on the screen as the last
+                // screenshot showed it.
+                const QPoint at = onScreen(ref.area(widget).center(), shown);
+                if (qmp.click(at, shown))
                     std::printf("clicked %s at %d,%d\n", qPrintable(words[1]), at.x(), at.y());
             } else if (words.value(0) == "PI-END") {
                 return 0;

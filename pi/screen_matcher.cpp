@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLCDNumber>
 #include <QPushButton>
+#include <QTransform>
 
 #include <climits>
 #include <cstdio>
@@ -21,6 +22,18 @@ int offPixels(const QImage &screen, const QRect &area, const QImage &reference)
         }
     }
     return off;
+}
+
+QImage upright(const QImage &shot)
+{
+    return shot.size() == kScreen.transposed() ? shot.transformed(QTransform().rotate(90)) : shot;
+}
+
+QPoint onScreen(QPoint formPoint, QSize screen)
+{
+    return screen == kScreen.transposed()
+               ? QPoint(formPoint.y(), kScreen.width() - 1 - formPoint.x())
+               : formPoint;
 }
 
 namespace {
@@ -86,9 +99,9 @@ constexpr int kMatchSlack = 40;
 // A screenshot as the board's screen, or a null image and the fault.
 QImage loadScreen(const QString &file, QStringList &faults)
 {
-    const QImage screen(file);
+    const QImage screen = upright(QImage(file));
     if (screen.size() != kScreen) {
-        faults << QString("%1 is not a %2 x %3 screenshot")
+        faults << QString("%1 is not a %2 x %3 screenshot, nor one turned")
                       .arg(file)
                       .arg(kScreen.width())
                       .arg(kScreen.height());

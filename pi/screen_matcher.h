@@ -11,8 +11,16 @@
 #include <QRect>
 #include <QSize>
 
-// The board's screen.
+// The board's screen, as the dashboard's window sees it.
 constexpr QSize kScreen(1280, 400);
+
+// A bar panel cut from a portrait one shows the window turned a quarter
+// turn: its screenshots are kScreen transposed (400 x 1280), with the form's
+// top left at the bottom left, as eglfs turns the picture for
+// QT_QPA_EGLFS_ROTATION=90. The screenshot turned upright again (a landscape
+// one as it is), and where a point of the form is on such a screen.
+QImage upright(const QImage &shot);
+QPoint onScreen(QPoint formPoint, QSize screen);
 
 // A pixel of a screenshot counts as off the host's drawing when a channel
 // differs by more than this. The board's Qt (armhf, no NEON) and the host's

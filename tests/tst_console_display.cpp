@@ -17,7 +17,9 @@ namespace {
 // /sys/devices, its card, and what else it has, e.g.
 //   "platform/axi/axi:gpu card1 HDMI-A-1=connected Writeback-1=unknown"
 //   "platform/axi/1002000000.v3d card0 renderD128"
-// /sys/class/drm links to the card, its connectors and its render node.
+// /sys/class/drm links to the card, its connectors and its render node. A
+// connector's modes follow an "@", preferred first: "Virtual-1=connected@
+// 400x1280,1280x400" ("@" alone: an empty modes file; none: no such file).
 void addDevice(const QDir &sys, const QString &description)
 {
     const QStringList words = description.split(' ');
@@ -40,7 +42,13 @@ void addDevice(const QDir &sys, const QString &description)
         link(connector);
         QFile status(sys.filePath(drm + connector + "/status"));
         QVERIFY(status.open(QIODevice::WriteOnly));
-        status.write(word.section('=', 1).toLatin1() + '\n');
+        status.write(word.section('=', 1).section('@', 0, 0).toLatin1() + '\n');
+        if (!word.contains('@'))
+            continue;
+        QFile modes(sys.filePath(drm + connector + "/modes"));
+        QVERIFY(modes.open(QIODevice::WriteOnly));
+        for (const QString &mode : word.section('@', 1).split(',', Qt::SkipEmptyParts))
+            modes.write(mode.toLatin1() + '\n');
     }
 }
 
@@ -134,6 +142,10 @@ private slots:
     void init();
     void handsTheChoiceToQt_data();
     void handsTheChoiceToQt();
+    void turnsAPortraitPanel_data();
+    void turnsAPortraitPanel();
+    void saysLinuxfbCannotTurnAPortraitFramebuffer_data();
+    void saysLinuxfbCannotTurnAPortraitFramebuffer();
     void saysWhenTheConfigCannotBeWritten();
     void showsOnACardThatComesLate();
 };
@@ -323,9 +335,10 @@ void TestConsoleDisplay::waitsForACard()
 
 void TestConsoleDisplay::init()
 {
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_KMS_CONFIG",
-                             "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR",
-                             "QT_QPA_EGLFS_PHYSICAL_WIDTH", "QT_QPA_EGLFS_PHYSICAL_HEIGHT"})
+    for (const char *name :
+         {"QT_QPA_PLATFORM", "QT_QPA_EGLFS_KMS_CONFIG", "QT_QPA_KMS_CONFIG",
+          "QT_QPA_EGLFS_INTEGRATION", "XDG_RUNTIME_DIR", "QT_QPA_EGLFS_PHYSICAL_WIDTH",
+          "QT_QPA_EGLFS_PHYSICAL_HEIGHT", "QT_QPA_EGLFS_ROTATION"})
         qunsetenv(name);
 }
 
@@ -475,6 +488,184 @@ void TestConsoleDisplay::handsTheChoiceToQt()
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll());
     QVERIFY(json.isObject());
     QCOMPARE(json.object().value("device").toString(), withDev(kmsDevice));
+}
+
+void TestConsoleDisplay::turnsAPortraitPanel_data()
+{
+    // One card0 with its connectors (addDevice's words after the card).
+    QTest::addColumn<QString>("connectors");
+    // Set before the call, besides QT_QPA_PLATFORM=eglfs: "NAME=value" each.
+    QTest::addColumn<QStringList>("environment");
+    // After the call: QT_QPA_EGLFS_ROTATION ("-": unset), the size in mm
+    // eglfs is given ("WxH"; "-": none), the line's words in brackets.
+    QTest::addColumn<QString>("rotation");
+    QTest::addColumn<QString>("physical");
+    QTest::addColumn<QString>("said");
+
+    // The console unit's size of a 1280 x 400 panel.
+    const QStringList unit = {"QT_QPA_EGLFS_PHYSICAL_WIDTH=339",
+                              "QT_QPA_EGLFS_PHYSICAL_HEIGHT=106"};
+    const QString portrait = "Virtual-1=connected@400x1280,1280x400";
+    const QString landscape = "Virtual-1=connected@1280x400,400x1280";
+    QTest::newRow("portrait panel: turned, its size as the window is laid out")
+        << portrait << unit << "90"
+        << "339x106"
+        << "Virtual-1 connected, 400x1280: turned 90 degrees";
+    QTest::newRow("landscape panel: as it comes") << landscape << unit << "-"
+                                                  << "339x106"
+                                                  << "Virtual-1 connected";
+    QTest::newRow("480 x 1920 DSI panel, no size given")
+        << "DSI-1=connected@480x1920" << QStringList{} << "90"
+        << "-"
+        << "DSI-1 connected, 480x1920: turned 90 degrees";
+    QTest::newRow("320 x 1480 HDMI panel beside an empty port")
+        << "HDMI-A-1=connected@320x1480,1480x320 HDMI-A-2=disconnected" << unit << "90"
+        << "339x106"
+        << "HDMI-A-1 connected, HDMI-A-2 disconnected, 320x1480: turned 90 degrees";
+    QTest::newRow("square 720 x 720 panel: as it comes") << "DSI-1=connected@720x720" << unit << "-"
+                                                         << "339x106"
+                                                         << "DSI-1 connected";
+    // eglfs shows on connected connectors only.
+    QTest::newRow("portrait mode on a disconnected connector only")
+        << "HDMI-A-1=disconnected@400x1280 HDMI-A-2=connected@1280x400" << unit << "-"
+        << "339x106"
+        << "HDMI-A-1 disconnected, HDMI-A-2 connected";
+    QTest::newRow("the first of two connected connectors counts")
+        << "HDMI-A-1=connected@400x1280 HDMI-A-2=connected@1280x400" << unit << "90"
+        << "339x106"
+        << "HDMI-A-1 connected, HDMI-A-2 connected, 400x1280: turned 90 degrees";
+    // The user's turn, any value, stands; the size follows the layout it
+    // makes: untransposed for a value eglfs does not take.
+    QTest::newRow("portrait, the user's 0")
+        << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION=0"} << "0"
+        << "106x339"
+        << "Virtual-1 connected, 400x1280: not turned (QT_QPA_EGLFS_ROTATION=0)";
+    QTest::newRow("portrait, the user's -90")
+        << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION=-90"} << "-90"
+        << "339x106"
+        << "Virtual-1 connected, 400x1280: turned -90 degrees by QT_QPA_EGLFS_ROTATION";
+    QTest::newRow("portrait, the user's 90 and size")
+        << portrait
+        << QStringList{"QT_QPA_EGLFS_ROTATION=90", "QT_QPA_EGLFS_PHYSICAL_WIDTH=98",
+                       "QT_QPA_EGLFS_PHYSICAL_HEIGHT=312"}
+        << "90"
+        << "312x98"
+        << "Virtual-1 connected, 400x1280: turned 90 degrees by QT_QPA_EGLFS_ROTATION";
+    QTest::newRow("landscape, the user's 180")
+        << landscape << unit + QStringList{"QT_QPA_EGLFS_ROTATION=180"} << "180"
+        << "339x106"
+        << "Virtual-1 connected, 1280x400: turned 180 degrees by QT_QPA_EGLFS_ROTATION";
+    // Values eglfs does not take are the user's too, and named.
+    const QString notTaken = " is no turn Qt takes (0, 90, -90, 180)";
+    QTest::newRow("portrait, the user's 270")
+        << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION=270"} << "270"
+        << "106x339"
+        << "Virtual-1 connected, 400x1280: QT_QPA_EGLFS_ROTATION=270" + notTaken;
+    QTest::newRow("landscape, the user's 45")
+        << landscape << unit + QStringList{"QT_QPA_EGLFS_ROTATION=45"} << "45"
+        << "339x106"
+        << "Virtual-1 connected, 1280x400: QT_QPA_EGLFS_ROTATION=45" + notTaken;
+    QTest::newRow("portrait, the user's text")
+        << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION=left"} << "left"
+        << "106x339"
+        << "Virtual-1 connected, 400x1280: QT_QPA_EGLFS_ROTATION=left" + notTaken;
+    QTest::newRow("portrait, the user's empty value")
+        << portrait << unit + QStringList{"QT_QPA_EGLFS_ROTATION="} << ""
+        << "106x339"
+        << "Virtual-1 connected, 400x1280: QT_QPA_EGLFS_ROTATION=" + notTaken;
+    // No mode known: landscape, silently.
+    QTest::newRow("empty modes file") << "Virtual-1=connected@" << unit << "-"
+                                      << "339x106"
+                                      << "Virtual-1 connected";
+    QTest::newRow("no modes file") << "Virtual-1=connected" << unit << "-"
+                                   << "339x106"
+                                   << "Virtual-1 connected";
+    QTest::newRow("a modes line that is no size")
+        << "Virtual-1=connected@preferred,400x1280" << unit << "-"
+        << "339x106"
+        << "Virtual-1 connected";
+    QTest::newRow("unknown mode, the user's 90")
+        << "Virtual-1=connected@" << unit + QStringList{"QT_QPA_EGLFS_ROTATION=90"} << "90"
+        << "339x106"
+        << "Virtual-1 connected, turned 90 degrees by QT_QPA_EGLFS_ROTATION";
+}
+
+void TestConsoleDisplay::turnsAPortraitPanel()
+{
+    QFETCH(QString, connectors);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, rotation);
+    QFETCH(QString, physical);
+    QFETCH(QString, said);
+
+    const Board board({"platform/a000000.virtio_mmio/virtio0 card0 " + connectors});
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("QT_QPA_PLATFORM", "eglfs");
+    for (const QString &variable : environment)
+        qputenv(variable.section('=', 0, 0).toLatin1(), variable.section('=', 1).toUtf8());
+
+    const FakeWait fake{thirtySeconds};
+    const ConsoleDisplaySetup setup =
+        setUpConsoleDisplay({"dashboard"}, fake.wait, board.sys(), board.dev());
+    QVERIFY(setup.canShow);
+    QCOMPARE(setup.message,
+             "showing on " + board.dev() + "/dri/card0 through eglfs (" + said + ")");
+    const auto value = [](const char *name) {
+        return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : QString("-");
+    };
+    QCOMPARE(value("QT_QPA_EGLFS_ROTATION"), rotation);
+    const QString width = value("QT_QPA_EGLFS_PHYSICAL_WIDTH");
+    const QString height = value("QT_QPA_EGLFS_PHYSICAL_HEIGHT");
+    QCOMPARE(width == "-" && height == "-" ? QString("-") : width + 'x' + height, physical);
+}
+
+// linuxfb in Qt 5 cannot turn the picture: a portrait framebuffer is named,
+// with the remedy, and shown as it comes.
+void TestConsoleDisplay::saysLinuxfbCannotTurnAPortraitFramebuffer_data()
+{
+    QTest::addColumn<QString>("modes"); // fb0's sysfs modes file
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("says");
+
+    const QString before = "^no DRM card with a connector in .*/sys/class/drm after waiting "
+                           "30\\.0 s: showing on <dev>/fb0 through linuxfb";
+    QTest::newRow("portrait") << "U:400x1280p-0\n"
+                              << "linuxfb:fb=<dev>/fb0:mmsize=106x339"
+                              << before +
+                                     ", whose 400x1280 picture is portrait and cannot be turned "
+                                     "there: enable the screen's KMS driver .*vc4-kms-v3d.*$";
+    QTest::newRow("landscape") << "U:1280x400p-0\n"
+                               << "linuxfb:fb=<dev>/fb0:mmsize=339x106" << before + "$";
+    QTest::newRow("empty modes") << ""
+                                 << "linuxfb:fb=<dev>/fb0:mmsize=339x106" << before + "$";
+}
+
+void TestConsoleDisplay::saysLinuxfbCannotTurnAPortraitFramebuffer()
+{
+    QFETCH(QString, modes);
+    QFETCH(QString, platform);
+    QFETCH(QString, says);
+
+    const Board board({}, true);
+    QDir sys(board.sys());
+    QVERIFY(sys.mkpath("class/graphics/fb0"));
+    QFile file(sys.filePath("class/graphics/fb0/modes"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(modes.toLatin1());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "eglfs");
+    qputenv("QT_QPA_EGLFS_PHYSICAL_WIDTH", "339");
+    qputenv("QT_QPA_EGLFS_PHYSICAL_HEIGHT", "106");
+
+    const FakeWait fake{thirtySeconds};
+    const ConsoleDisplaySetup setup =
+        setUpConsoleDisplay({"dashboard"}, fake.wait, board.sys(), board.dev());
+    const auto withDev = [&](QString text) { return text.replace("<dev>", board.dev()); };
+    QVERIFY(setup.canShow);
+    QCOMPARE(qEnvironmentVariable("QT_QPA_PLATFORM"), withDev(platform));
+    QVERIFY2(QRegularExpression(withDev(says)).match(setup.message).hasMatch(),
+             qPrintable(setup.message));
 }
 
 void TestConsoleDisplay::saysWhenTheConfigCannotBeWritten()

@@ -7,6 +7,7 @@
 
 #include <QDial>
 #include <QLCDNumber>
+#include <QPushButton>
 #include <QPainter>
 #include <QtTest>
 
@@ -104,6 +105,33 @@ private slots:
         QVERIFY(rim > 0);
         QVERIFY2(off(stale, drawn) > 0,
                  qPrintable(QString("a stale rim of %1 pixels passes for the drawing").arg(rim)));
+    }
+
+    // A screenshot of a portrait screen is read turned upright, and a click
+    // goes where that reading saw the form's point: both the same turn.
+    void turnedScreenIsReadAndClickedAlike_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("landscape") << kScreen;
+        QTest::newRow("portrait") << kScreen.transposed();
+    }
+    void turnedScreenIsReadAndClickedAlike()
+    {
+        QFETCH(QSize, screen);
+        QImage shot(screen, QImage::Format_RGB32);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                shot.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+        const QImage read = upright(shot);
+        QCOMPARE(read.size(), kScreen);
+        const QRect close = ref_.area(ref_.form.pushButton_2);
+        for (const QPoint &p : {QPoint(0, 0), QPoint(kScreen.width() - 1, 0),
+                                QPoint(0, kScreen.height() - 1), close.center()})
+            QCOMPARE(read.pixel(p), shot.pixel(onScreen(p, screen)));
+        // eglfs's quarter turn for QT_QPA_EGLFS_ROTATION=90: the form's top
+        // left at the panel's bottom left.
+        if (screen != kScreen)
+            QCOMPARE(onScreen(QPoint(0, 0), screen), QPoint(0, kScreen.width() - 1));
     }
 
 private:

@@ -7,7 +7,10 @@
 # desktop entry started from the session's autostart as XDG autostart
 # entries are, with DASHBOARD, the built program, in place of the installed
 # one. Exports WAYLAND_DISPLAY (the socket's full path), PANEL_HEIGHT and
-# PANEL_COLOUR (the panel's, RRGGBB) to the command.
+# PANEL_COLOUR (the panel's, RRGGBB) to the command. LABWC_PORTRAIT=1 makes
+# the output a portrait panel's, 400x1280, that the desktop turns to
+# landscape (wlr-randr --transform 90), as a bar panel cut from a portrait
+# one is set up there.
 set -euo pipefail
 
 dashboard=$1
@@ -31,11 +34,14 @@ bar:
   background: ${PANEL_COLOUR}ff
 PANEL
 
+output="--custom-mode 1280x400"
+[ "${LABWC_PORTRAIT:-}" != 1 ] || output="--custom-mode 400x1280 --transform 90"
+
 # What Raspberry Pi OS's labwc autostart does, in its order: the outputs'
 # modes (a headless output starts at 1280x720), the panel, then the XDG
 # autostart entries. Only the entries of this private directory.
 cat >"$dir/config/autostart" <<AUTOSTART
-wlr-randr --output HEADLESS-1 --custom-mode 1280x400
+wlr-randr --output HEADLESS-1 $output
 yambar --config "$dir/panel.yml" &
 XDG_CONFIG_DIRS="$dir/xdg" XDG_CONFIG_HOME="$dir/home-config" dex --autostart --environment labwc
 AUTOSTART

@@ -12,3 +12,10 @@ BOARD_QEMU=(qemu-system-aarch64 -M virt -cpu cortex-a53 -m 1G -smp 1 -nic none
     -global virtio-mmio.force-legacy=false)
 # Its vmlinuz is the plain Image (signed for EFI), which QEMU boots as it is.
 BOARD_KERNEL_FLAVOUR=arm64
+# Its screen is a bar panel as most are cut, portrait (preferred mode
+# 400 x 1280): the dashboard turns the picture itself, and the checks read the
+# turned screenshots and click where the user sees Close. Its armhf sibling
+# keeps the landscape screen, so that both ways are proven on every run.
+BOARD_SCREEN=(-device virtio-gpu-device,xres=400,yres=1280)
+BOARD_SCREEN_MODE=400x1280
+BOARD_INSTALL_QEMU=("${BOARD_SCREEN[@]}" "${BOARD_TABLET[@]}")

@@ -21,6 +21,7 @@ BOARD_POWEROFF_MODULES=()
 # udev loads its driver by modalias (virtio_gpu and the DRM helpers it needs);
 # the initramfs brings virtio_mmio, which finds it.
 BOARD_SCREEN=(-device virtio-gpu-device,xres=1280,yres=400)
+BOARD_SCREEN_MODE=1280x400
 BOARD_SCREEN_MODULES=()
 # A tablet for clicks: udev loads virtio_input and evdev by modalias.
 BOARD_TABLET=(-device virtio-tablet-device)

@@ -95,9 +95,10 @@ def judge_kms_boot(judgement, text):
     return not check.failed, out.getvalue()
 
 
-def judge_kms(text):
-    """check.py kms on the log: whether it passed, and its output."""
-    return judge_kms_boot(lambda directory: check.kms(directory, 300), text)
+def judge_kms(text, mode="1280x400"):
+    """check.py kms on the log of a board with a screen of that mode: whether
+    it passed, and its output."""
+    return judge_kms_boot(lambda directory: check.kms(directory, 300, mode), text)
 
 
 UNIT_NAME = "gui-1280-400-random-dial.service - Random dial dashboard on the console (Qt eglfs)"
@@ -204,6 +205,21 @@ class TestCheck(unittest.TestCase):
         for name, text, sound in cases:
             with self.subTest(name):
                 passed, out = judge_upgrade(text)
+                self.assertEqual(passed, sound, out)
+
+    def test_kms_boot_on_a_portrait_panel(self):
+        def turned(turn):
+            return tuple(t.replace("(Virtual-1 connected)", f"(Virtual-1 connected{turn})") for t in LATE_OUTPUT)
+        cases = [
+            ("turned", "400x1280", turned(", 400x1280: turned 90 degrees"), True),
+            ("not turned", "400x1280", LATE_OUTPUT, False),
+            ("turned by the user's setting", "400x1280",
+             turned(", 400x1280: turned 90 degrees by QT_QPA_EGLFS_ROTATION"), False),
+            ("a landscape panel turned", "1280x400", turned(", 1280x400: turned 90 degrees"), False),
+        ]
+        for name, mode, output, sound in cases:
+            with self.subTest(name):
+                passed, out = judge_kms(kms_log(output=output), mode)
                 self.assertEqual(passed, sound, out)
 
     def test_gpioinfo_holder(self):
