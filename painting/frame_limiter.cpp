@@ -100,10 +100,11 @@ bool FrameLimiter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != window_ || event->type() != QEvent::UpdateRequest || painting_)
         return false;
-    if (NanosecondTimer::Clock::now() - lastFrame_ >= kFrame)
+    // A request held back with no frame to come would be lost: a frame the
+    // timer refuses is painted at once.
+    if (NanosecondTimer::Clock::now() - lastFrame_ >= kFrame ||
+        (!timer_.isArmed() && !timer_.fireAt(lastFrame_ + kFrame)))
         paintFrame();
-    else if (!timer_.isArmed())
-        timer_.fireAt(lastFrame_ + kFrame);
     return true;
 }
 

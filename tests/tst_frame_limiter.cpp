@@ -8,7 +8,29 @@
 #include <QPaintEvent>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
 #include <memory>
+#include <sys/timerfd.h>
+
+namespace {
+// While set, the kernel's timers refuse every deadline, as they may when the
+// system is short of memory.
+std::atomic<bool> timersRefuse{false};
+} // namespace
+
+// Stands in for the C library's, which it calls unless timers refuse.
+extern "C" int timerfd_settime(int fd, int flags, const itimerspec *value, itimerspec *old) noexcept
+{
+    if (timersRefuse) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Settime = int (*)(int, int, const itimerspec *, itimerspec *);
+    static const auto settime = reinterpret_cast<Settime>(dlsym(RTLD_NEXT, "timerfd_settime"));
+    return settime(fd, flags, value, old);
+}
 
 namespace {
 // Records when a gauge is painted and what value it showed then.
@@ -65,6 +87,7 @@ private slots:
     void everyValueOfABurstIsAppliedAndTheLastIsPainted();
     void changesOnTheGuiThreadArePaintedOncePerFrame();
     void separateAreasArePaintedEachOnItsOwnWithTheFrame();
+    void aFrameThatCannotBeTimedIsPaintedAtOnce();
 
 private:
     std::unique_ptr<TestDashboard> d_;
@@ -81,6 +104,7 @@ void TestFrameLimiter::init()
 
 void TestFrameLimiter::cleanup()
 {
+    timersRefuse = false;
     d_.reset();
 }
 
@@ -170,6 +194,18 @@ void TestFrameLimiter::separateAreasArePaintedEachOnItsOwnWithTheFrame()
     QTest::qWait(2 * FrameLimiter::kFrameNs / 1'000'000);
     QCOMPARE(repaints.bounds, (QVector<QRect>{inWindow(dial, QRect(10, 10, 25, 20)),
                                               inWindow(readout, QRect(30, 5, 40, 60))}));
+}
+
+void TestFrameLimiter::aFrameThatCannotBeTimedIsPaintedAtOnce()
+{
+    PaintLog log(d_->form.dial_2);
+    d_->form.dial_2->setValue(10);
+    while (log.values.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Within a frame of the last, so the change waits for a frame's timer.
+    timersRefuse = true;
+    d_->form.dial_2->setValue(20);
+    QTRY_VERIFY_WITH_TIMEOUT(log.values.last() == 20, 1'000);
 }
 
 QTEST_MAIN(TestFrameLimiter)
