@@ -56,14 +56,29 @@ int tileCount(const QLCDNumber *readout)
     return 2 * readout->digitCount();
 }
 
-QRect tileArea(const QLCDNumber *readout, int tile)
+namespace {
+QRect tileIn(const Layout &l, int tile)
 {
-    const Layout l = layout(readout);
     const QRect ink = digitInk(l, tile / 2);
     if (tile % 2 == 0)
         return ink;
     return QRect(QPoint(ink.right() + 1, ink.top()),
                  digitInk(l, tile / 2 + 1).bottomLeft() - QPoint(1, 0));
+}
+} // namespace
+
+QRect tileArea(const QLCDNumber *readout, int tile)
+{
+    return tileIn(layout(readout), tile);
+}
+
+Tiles tileAreas(const QLCDNumber *readout)
+{
+    const Layout l = layout(readout);
+    Tiles tiles(tileCount(readout));
+    for (int tile = 0; tile < tiles.size(); ++tile)
+        tiles[tile] = tileIn(l, tile);
+    return tiles;
 }
 
 namespace {
@@ -102,9 +117,10 @@ void DigitReadout::displayChangedDigits(int value)
     setAttribute(Qt::WA_UpdatesDisabled, false);
     digits_ = digits;
     QRect changed;
-    for (int tile = 0; tile < tileCount(this); ++tile)
+    const Layout l = ::layout(this);
+    for (int tile = 0; tile < int(onScreen_.size()); ++tile)
         if (onScreen_[size_t(tile)] != tileShows(digits, tile))
-            changed |= tileArea(this, tile);
+            changed |= tileIn(l, tile);
     asked_ |= changed;
     repaintWithNextFrame(this, changed);
 }
@@ -138,11 +154,10 @@ DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::st
     Shown shown;
     if (digits.empty())
         return shown;
-    for (int tile = 0; tile < tileCount(this); ++tile) {
-        const QRect area = tileArea(this, tile);
-        if (area.intersects(bounds))
-            shown.append({area, kept_.find(part(tile, tileShows(digits, tile)))});
-    }
+    const Tiles tiles = tileAreas(this);
+    for (int tile = 0; tile < tiles.size(); ++tile)
+        if (tiles[tile].intersects(bounds))
+            shown.append({tile, tiles[tile], kept_.find(part(tile, tileShows(digits, tile)))});
     return shown;
 }
 
@@ -152,10 +167,10 @@ bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown,
     // The kept pixels go straight into the window's, so only in its format.
     return !shown.isEmpty() && window.image &&
            std::all_of(shown.cbegin(), shown.cend(),
-                       [&](const auto &s) {
-                           return s.second && s.second->format() == window.image->format();
+                       [&](const ShownTile &s) {
+                           return s.kept && s.kept->format() == window.image->format();
                        }) &&
-           QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds);
+           QRect(shown.front().area.topLeft(), shown.back().area.bottomRight()).contains(bounds);
 }
 
 bool DigitReadout::paintsWholly(const QRect &area) const
@@ -175,12 +190,10 @@ void DigitReadout::paintEvent(QPaintEvent *event)
     if (target.image)
         asked_ = QRect();
     if (putsBack(bounds, shown, target)) {
-        for (const auto &[area, kept] : shown)
-            kept->putBack(*target.image, target.at, region & area);
-        for (int tile = 0; tile < tileCount(this); ++tile)
-            if (tileArea(this, tile).intersects(bounds))
-                onScreen_[size_t(tile)] =
-                    region.contains(tileArea(this, tile)) ? tileShows(digits, tile) : '\0';
+        for (const ShownTile &s : shown) {
+            s.kept->putBack(*target.image, target.at, region & s.area);
+            onScreen_[size_t(s.tile)] = covers(region, s.area) ? tileShows(digits, s.tile) : '\0';
+        }
         return;
     }
     QLCDNumber::paintEvent(event);
@@ -202,20 +215,20 @@ void DigitReadout::learn(const QRegion &region, const std::string &digits,
     const QImage painted = paintedPixels(target, bounds);
     kept_.setLook(lookName(this, styleGeneration_,
                            {digitCount(), segmentStyle(), smallDecimalPoint(), frameWidth()}));
-    const int tiles = tileCount(this);
-    if (onScreen_.size() != size_t(tiles))
-        onScreen_.assign(size_t(tiles), '\0');
+    const Tiles tiles = tileAreas(this);
+    if (onScreen_.size() != size_t(tiles.size()))
+        onScreen_.assign(size_t(tiles.size()), '\0');
     // What the readout asked for, or else what it set last, if what was kept
     // of that bears it out.
     const std::string &expected = digits.empty() ? digits_ : digits;
-    QVarLengthArray<QImage, 16> whole(tiles);
+    QVarLengthArray<QImage, 16> whole(tiles.size());
     bool contradicted = false, unproven = false;
-    for (int tile = 0; tile < tiles; ++tile) {
-        const QRect area = tileArea(this, tile);
+    for (int tile = 0; tile < tiles.size(); ++tile) {
+        const QRect &area = tiles[tile];
         if (!area.intersects(bounds))
             continue;
         onScreen_[size_t(tile)] = '\0';
-        if (!QRegion(area).subtracted(region).isEmpty())
+        if (!covers(region, area))
             continue;
         whole[tile] = painted.copy(area.translated(-bounds.topLeft()));
         if (expected.empty())
@@ -231,11 +244,11 @@ void DigitReadout::learn(const QRegion &region, const std::string &digits,
         kept_.dropLook();
     if (expected.empty() || (digits.empty() && (contradicted || unproven)))
         return;
-    for (int tile = 0; tile < tiles; ++tile) {
+    for (int tile = 0; tile < tiles.size(); ++tile) {
         if (whole[tile].isNull())
             continue;
         const char shows = tileShows(expected, tile);
-        kept_.keep(part(tile, shows), KeptPart(whole[tile], tileArea(this, tile)));
+        kept_.keep(part(tile, shows), KeptPart(whole[tile], tiles[tile]));
         onScreen_[size_t(tile)] = shows;
     }
 }

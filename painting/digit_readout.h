@@ -8,7 +8,6 @@
 #include <QVarLengthArray>
 
 #include <string>
-#include <utility>
 
 // A QLCDNumber that repaints only the digits a new reading changes
 // (displayChangedDigits()) and puts repaints within its digits back from
@@ -55,9 +54,15 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    // The tiles (see tileArea()) shown within `bounds`: each one's area and
-    // its kept pixels (or none).
-    using Shown = QVarLengthArray<std::pair<QRect, const KeptPart *>, 16>;
+    // The tiles (see tileArea()) shown within `bounds`: each one's index,
+    // area and kept pixels (or none).
+    struct ShownTile
+    {
+        int tile;
+        QRect area;
+        const KeptPart *kept;
+    };
+    using Shown = QVarLengthArray<ShownTile, 16>;
     Shown shownWithin(const QRect &bounds, const std::string &digits) const;
     // True if a repaint within `bounds` into `window` (the window's pixels,
     // or none) is put back: within the digits, not the whole readout, every
@@ -94,3 +99,6 @@ std::string digitsShown(const QLCDNumber *readout, int value);
 // QLCDNumber draws. Tile 2i is digit i's.
 int tileCount(const QLCDNumber *readout);
 QRect tileArea(const QLCDNumber *readout, int tile);
+// Every tile's area, in order.
+using Tiles = QVarLengthArray<QRect, 16>;
+Tiles tileAreas(const QLCDNumber *readout);

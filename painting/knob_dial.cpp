@@ -60,8 +60,13 @@ QRect KnobDial::knobNow() const
     // The style option's own fields for the knob's path, as
     // QDial::initStyleOption() fills them: building the whole option for
     // every value would cost more than the rest of this.
-    return knobArea(
-        {rect(), minimum(), maximum(), !invertedAppearance(), wrapping(), sliderPosition()});
+    const KnobPath path{rect(),     minimum(),       maximum(), !invertedAppearance(),
+                        wrapping(), sliderPosition()};
+    if (knobNow_.isNull() || !(path == knobPath_)) {
+        knobPath_ = path;
+        knobNow_ = knobArea(path);
+    }
+    return knobNow_;
 }
 
 void KnobDial::sliderChange(SliderChange change)
@@ -131,7 +136,7 @@ void KnobDial::paintEvent(QPaintEvent *event)
     // Of a knob drawn before, what this paint does not cover stays on screen.
     // A grab paints elsewhere.
     if (target.image)
-        drawn_ = region.contains(drawn_) ? knob : drawn_ | knob;
+        drawn_ = covers(region, drawn_) ? knob : drawn_ | knob;
     // The face goes back across the repaint (what is under the knob there is
     // not known, and does not need to be), then the knob's area over it.
     if (kept) {

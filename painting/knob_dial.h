@@ -53,6 +53,12 @@ private:
         bool upsideDown = false;
         bool wrapping = false;
         int position = 0;
+        bool operator==(const KnobPath &o) const
+        {
+            // What changes most often first.
+            return position == o.position && rect == o.rect && minimum == o.minimum &&
+                   maximum == o.maximum && upsideDown == o.upsideDown && wrapping == o.wrapping;
+        }
     };
     static QRect knobArea(const KnobPath &path);
     // Where the knob is drawn at the slider's position now.
@@ -77,6 +83,10 @@ private:
     QRect drawn_;
     // The knob areas asked for since the last paint.
     QRect knobRepaint_;
+    // knobNow()'s last answer, worked out once for a change, its paint and
+    // the question whether that is opaque.
+    mutable KnobPath knobPath_;
+    mutable QRect knobNow_;
 
     KeptPixels kept_;
     // The face under the current look, and where it is not known.
