@@ -327,9 +327,10 @@ void TestNoStalePixels::otherSlotsAreFollowed_data()
     QTest::newRow("readout display(double) 7.5") << "display 7.5" << 7;
     QTest::newRow("readout display(QString) before a whole repaint")
         << "display 007 then expose" << 7;
-    for (const int start : {3, 20, 45, 71, 90})
+    // Starts from which the knob moved without a change left pixels stale.
+    for (const int start : {53, 89})
         QTest::addRow("dial setWrapping from %d", start) << "wrapping" << start;
-    for (const int start : {3, 20, 45, 71, 90})
+    for (const int start : {45, 89})
         QTest::addRow("dial setInvertedAppearance from %d", start) << "inverted" << start;
 }
 
@@ -378,9 +379,8 @@ void TestNoStalePixels::otherSlotsAreFollowed()
     dial->setWrapping(wrapping);
     dial->setInvertedAppearance(inverted);
     QCOMPARE(staleAfterFrame(), 0);
-    QVERIFY2(first == 0 && second == 0, qPrintable(QString("%1 and %2 pixels stale")
-                                                       .arg(first)
-                                                       .arg(second)));
+    QVERIFY2(first == 0 && second == 0,
+             qPrintable(QString("%1 and %2 pixels stale").arg(first).arg(second)));
 }
 
 // A grab draws the gauges into an image of its own, here at values the
