@@ -6,6 +6,7 @@
 #include "sensors/ramp.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
+#include "support/ramp_length.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ public:
                 peak_ = std::max(peak_, value);
                 if (value != 0)
                     return;
-                const int nominal = RampCycle(profile_, peak_).lengthMs();
+                const int nominal = cycleLengthMs(RampCycle(profile_, peak_));
                 // The first cycle starts with the thread and is left out.
                 if (cycleStart_ >= 0 && nominal >= 100) {
                     const double measured = (now - cycleStart_) / 1e6;

@@ -152,7 +152,7 @@ int main(int argc, char *argv[])
     stopSensors(form);
     QCoreApplication::removePostedEvents(&window, QEvent::MetaCall);
     // The limiter paints when the replay says, not by its own clock.
-    FrameLimiter *limiter = FrameLimiter::of(&window);
+    auto *limiter = window.findChild<FrameLimiter *>(QString(), Qt::FindDirectChildrenOnly);
     if (!limiter) {
         std::fprintf(stderr, "%s: the window has no frame limiter\n", argv[0]);
         return 1;

@@ -27,6 +27,7 @@ std::string describeGpioFault(int physicalPin, const std::string &lineName, cons
     const std::string pin = "pin " + std::to_string(physicalPin) + " (" + lineName + "): ";
     const std::string reason = systemReason(fault.error);
     const std::string groupRemedy = "add the user to the gpio group";
+    const std::string driverRemedy = "is the kernel's GPIO driver working?";
 
     switch (fault.kind) {
     case GpioFault::Kind::NoChip:
@@ -36,8 +37,10 @@ std::string describeGpioFault(int physicalPin, const std::string &lineName, cons
         return pin + "no line named " + lineName + " on " + fault.chip + "; not a Raspberry Pi?";
     case GpioFault::Kind::OpenChip:
         return pin + "cannot open /dev/" + fault.chip + ": " + reason + "; " +
-               (deniedByPermissions(fault.error) ? groupRemedy
-                                                 : "is the kernel's GPIO driver working?");
+               (deniedByPermissions(fault.error) ? groupRemedy : driverRemedy);
+    case GpioFault::Kind::Lookup:
+        return pin + "cannot look up " + lineName + " on " + fault.chip + ": " + reason + "; " +
+               driverRemedy;
     case GpioFault::Kind::Busy: {
         const std::string holder =
             fault.consumer.empty() ? "another program" : "\"" + fault.consumer + "\"";

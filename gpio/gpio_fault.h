@@ -10,6 +10,7 @@ struct GpioFault
         NoChip,   // no /dev/gpiochip* at all
         NoLine,   // no chip has a line of that name
         OpenChip, // a chip that might hold it could not be opened
+        Lookup,   // a chip opened, but looking for the line there failed
         Busy,     // another consumer holds the line
         Request,  // the kernel refused the line for another reason
         Set,      // driving the held line failed
@@ -25,6 +26,10 @@ struct GpioFault
     static GpioFault cannotOpenChip(std::string chip, int error)
     {
         return {Kind::OpenChip, std::move(chip), 0, error, {}, false};
+    }
+    static GpioFault lookupFailed(std::string chip, int error)
+    {
+        return {Kind::Lookup, std::move(chip), 0, error, {}, false};
     }
     // `holder`: the consumer the kernel names for the line, or empty.
     static GpioFault lineBusy(std::string chip, unsigned int offset, std::string holder)

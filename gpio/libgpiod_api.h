@@ -11,11 +11,12 @@
 // the version pkg-config reports; LibgpiodFacility does the rest once.
 namespace libgpiod_api {
 
-// Looks for the line called `name` on the chip at `path`. Returns false with
-// errno set when the chip cannot be opened; otherwise `offset` holds the
-// line's offset there, or nothing when the chip has no line of that name.
-bool findLine(const std::string &path, const std::string &name,
-              std::optional<unsigned int> &offset);
+// Looks for the line called `name` on the chip `chip` at `path`.
+// Returns its offset there, or nothing with `fault` saying why: NoLine when
+// the chip has no line of that name, OpenChip or Lookup when that cannot be
+// told.
+std::optional<unsigned int> findLine(const std::string &path, const std::string &chip,
+                                     const std::string &name, GpioFault &fault);
 
 // Takes the line at `where` on the chip at `path` for `consumer`, as an
 // output already driven to `high`. A line held by another consumer gives a

@@ -39,21 +39,20 @@ std::optional<GpioLineLocation> LibgpiodFacility::find(const std::string &name, 
         fault = GpioFault::noChip(listError);
         return std::nullopt;
     }
-    // One chip that cannot be opened must not hide the line on another, so
-    // each is tried in turn; the first refusal is what gets reported when the
-    // line turns up nowhere else.
+    // One chip that cannot be opened or searched must not hide the line on
+    // another, so each is tried in turn; the first failure is what gets
+    // reported when the line turns up nowhere else.
     std::optional<GpioFault> refusal;
     std::string searched;
     for (const std::string &chipName : chips) {
-        std::optional<unsigned int> offset;
-        if (!libgpiod_api::findLine(deviceDir_ + "/" + chipName, name, offset)) {
-            if (!refusal)
-                refusal = GpioFault::cannotOpenChip(chipName, errno);
-            continue;
-        }
-        if (offset)
+        GpioFault why;
+        if (const auto offset =
+                libgpiod_api::findLine(deviceDir_ + "/" + chipName, chipName, name, why))
             return GpioLineLocation{chipName, *offset};
-        searched += (searched.empty() ? "" : ", ") + chipName;
+        if (why.kind == GpioFault::Kind::NoLine)
+            searched += (searched.empty() ? "" : ", ") + chipName;
+        else if (!refusal)
+            refusal = why;
     }
     fault = refusal ? *refusal : GpioFault::noLine(searched);
     return std::nullopt;

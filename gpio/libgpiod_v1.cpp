@@ -37,15 +37,22 @@ private:
 };
 } // namespace
 
-bool libgpiod_api::findLine(const std::string &path, const std::string &name,
-                            std::optional<unsigned int> &offset)
+std::optional<unsigned int> libgpiod_api::findLine(const std::string &path,
+                                                   const std::string &chipName,
+                                                   const std::string &name, GpioFault &fault)
 {
     const ChipHandle chip(gpiod_chip_open(path.c_str()));
-    if (!chip)
-        return false;
+    if (!chip) {
+        fault = GpioFault::cannotOpenChip(chipName, errno);
+        return std::nullopt;
+    }
     if (gpiod_line *line = gpiod_chip_find_line(chip.get(), name.c_str()))
-        offset = gpiod_line_offset(line);
-    return true;
+        return gpiod_line_offset(line);
+    // ENOENT is the one answer that means "not there", as for gpiofind.
+    const int error = errno;
+    fault =
+        error == ENOENT ? GpioFault::noLine(chipName) : GpioFault::lookupFailed(chipName, error);
+    return std::nullopt;
 }
 
 std::unique_ptr<GpioOutput> libgpiod_api::requestOutput(const std::string &path,

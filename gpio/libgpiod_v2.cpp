@@ -59,16 +59,23 @@ std::string holderOf(gpiod_chip *chip, unsigned int offset)
 }
 } // namespace
 
-bool libgpiod_api::findLine(const std::string &path, const std::string &name,
-                            std::optional<unsigned int> &offset)
+std::optional<unsigned int> libgpiod_api::findLine(const std::string &path,
+                                                   const std::string &chipName,
+                                                   const std::string &name, GpioFault &fault)
 {
     const Chip chip(gpiod_chip_open(path.c_str()));
-    if (!chip)
-        return false;
+    if (!chip) {
+        fault = GpioFault::cannotOpenChip(chipName, errno);
+        return std::nullopt;
+    }
     const int found = gpiod_chip_get_line_offset_from_name(chip.get(), name.c_str());
     if (found >= 0)
-        offset = static_cast<unsigned int>(found);
-    return true;
+        return static_cast<unsigned int>(found);
+    // ENOENT is the one answer that means "not there", as for gpiofind.
+    const int error = errno;
+    fault =
+        error == ENOENT ? GpioFault::noLine(chipName) : GpioFault::lookupFailed(chipName, error);
+    return std::nullopt;
 }
 
 std::unique_ptr<GpioOutput> libgpiod_api::requestOutput(const std::string &path,

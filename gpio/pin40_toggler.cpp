@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 // Toggles header pin 40 like the dashboard does, with no display needed. Runs
 // until killed, also after the pin turned out to be unavailable. SIGUSR1 does
 // what the dashboard's Start button does: tries again if the toggler stopped.
@@ -18,8 +16,7 @@ int main(int argc, char *argv[])
         QObject::connect(&start, &SignalNotifier::received, &toggler,
                          [&toggler] { toggler.start(); });
     else
-        printErrorLine(std::string("SIGUSR1 will not start the toggler again: pipe: ") +
-                       std::strerror(start.error()));
+        printErrorLine("SIGUSR1 will not start the toggler again: " + start.errorString());
     toggler.start();
     return application.exec();
 }

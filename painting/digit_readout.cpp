@@ -38,13 +38,13 @@ QRect digitInk(const Layout &l, int index)
 }
 } // namespace
 
-std::string digitsShown(const QLCDNumber *readout, double value)
+std::string digitsShown(const QLCDNumber *readout, int value)
 {
-    if (readout->mode() != QLCDNumber::Dec || value != qint64(value))
+    if (readout->mode() != QLCDNumber::Dec)
         return {};
     // Worked out on the stack: this runs for every value.
-    char text[24];
-    const char *end = std::to_chars(text, text + sizeof text, qint64(value)).ptr;
+    char text[16];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
     const int length = int(end - text);
     if (length > readout->digitCount())
         return {};
@@ -53,17 +53,32 @@ std::string digitsShown(const QLCDNumber *readout, double value)
 
 int tileCount(const QLCDNumber *readout)
 {
-    return 2 * readout->digitCount() - 1;
+    return 2 * readout->digitCount();
 }
 
-QRect tileArea(const QLCDNumber *readout, int tile)
+namespace {
+QRect tileIn(const Layout &l, int tile)
 {
-    const Layout l = layout(readout);
     const QRect ink = digitInk(l, tile / 2);
     if (tile % 2 == 0)
         return ink;
     return QRect(QPoint(ink.right() + 1, ink.top()),
                  digitInk(l, tile / 2 + 1).bottomLeft() - QPoint(1, 0));
+}
+} // namespace
+
+QRect tileArea(const QLCDNumber *readout, int tile)
+{
+    return tileIn(layout(readout), tile);
+}
+
+Tiles tileAreas(const QLCDNumber *readout)
+{
+    const Layout l = layout(readout);
+    Tiles tiles(tileCount(readout));
+    for (int tile = 0; tile < tiles.size(); ++tile)
+        tiles[tile] = tileIn(l, tile);
+    return tiles;
 }
 
 namespace {
@@ -85,23 +100,28 @@ DigitReadout::DigitReadout(QWidget *parent) : QLCDNumber(parent) {}
 
 void DigitReadout::displayChangedDigits(int value)
 {
-    const std::string before = digitsShown(this, this->value());
-    const std::string after = digitsShown(this, value);
-    if (before.empty() || after.empty() || !updatesEnabled() || !kept_.lookKnown()) {
+    const std::string digits = digitsShown(this, value);
+    if (digits.empty() || !updatesEnabled() || !kept_.lookKnown() ||
+        onScreen_.size() != size_t(tileCount(this))) {
+        digits_ = digits;
         display(value);
         return;
     }
     // display() asks for the whole readout to be repainted; with updates
     // blocked for the call that request comes to nothing, and the digits
-    // that changed are asked for instead. Nothing else happens to the
-    // readout in between, and it has no children that the block would reach.
+    // that differ from the screen are asked for instead. Nothing else
+    // happens to the readout in between, and it has no children that the
+    // block would reach.
     setAttribute(Qt::WA_UpdatesDisabled);
     display(value);
     setAttribute(Qt::WA_UpdatesDisabled, false);
+    digits_ = digits;
     QRect changed;
-    for (size_t i = 0; i < after.size(); ++i)
-        if (before[i] != after[i])
-            changed |= tileArea(this, 2 * int(i));
+    const Layout l = ::layout(this);
+    for (int tile = 0; tile < int(onScreen_.size()); ++tile)
+        if (onScreen_[size_t(tile)] != tileShows(digits, tile))
+            changed |= tileIn(l, tile);
+    asked_ |= changed;
     repaintWithNextFrame(this, changed);
 }
 
@@ -116,21 +136,17 @@ bool DigitReadout::event(QEvent *event)
 {
     // The change events reach changeEvent() from here; activation and
     // screens reach a child widget only here.
-    if (changesLook(event))
+    if (changesLook(event) || event->type() == QEvent::Resize) {
         kept_.forgetLook();
+        onScreen_.clear();
+    }
     return QLCDNumber::event(event);
 }
 
-void DigitReadout::resizeEvent(QResizeEvent *event)
-{
-    kept_.forgetLook();
-    QLCDNumber::resizeEvent(event);
-}
-
-std::string DigitReadout::digitsNow() const
+std::string DigitReadout::ownDigitsWithin(const QRect &bounds) const
 {
     // A frame would be drawn across the digits.
-    return frameWidth() == 0 ? digitsShown(this, value()) : std::string();
+    return frameWidth() == 0 && asked_.contains(bounds) ? digits_ : std::string();
 }
 
 DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::string &digits) const
@@ -138,11 +154,10 @@ DigitReadout::Shown DigitReadout::shownWithin(const QRect &bounds, const std::st
     Shown shown;
     if (digits.empty())
         return shown;
-    for (int tile = 0; tile < tileCount(this); ++tile) {
-        const QRect area = tileArea(this, tile);
-        if (area.intersects(bounds))
-            shown.append({area, kept_.find(part(tile, tileShows(digits, tile)))});
-    }
+    const Tiles tiles = tileAreas(this);
+    for (int tile = 0; tile < tiles.size(); ++tile)
+        if (tiles[tile].intersects(bounds))
+            shown.append({tile, tiles[tile], kept_.find(part(tile, tileShows(digits, tile)))});
     return shown;
 }
 
@@ -150,37 +165,43 @@ bool DigitReadout::putsBack(const QRect &bounds, const Shown &shown,
                             const PaintTarget &window) const
 {
     // The kept pixels go straight into the window's, so only in its format.
-    return !shown.isEmpty() && bounds != rect() && window.image &&
+    return !shown.isEmpty() && window.image &&
            std::all_of(shown.cbegin(), shown.cend(),
-                       [&](const auto &s) {
-                           return s.second && s.second->format() == window.image->format();
+                       [&](const ShownTile &s) {
+                           return s.kept && s.kept->format() == window.image->format();
                        }) &&
-           QRect(shown.front().first.topLeft(), shown.back().first.bottomRight()).contains(bounds);
+           QRect(shown.front().area.topLeft(), shown.back().area.bottomRight()).contains(bounds);
 }
 
 bool DigitReadout::paintsWholly(const QRect &area) const
 {
-    return putsBack(area, shownWithin(area, digitsNow()), windowPixels(this));
+    return putsBack(area, shownWithin(area, ownDigitsWithin(area)), windowPixels(this));
 }
 
 void DigitReadout::paintEvent(QPaintEvent *event)
 {
     const QRegion &region = event->region();
     const QRect bounds = region.boundingRect();
-    const std::string digits = digitsNow();
+    const std::string digits = ownDigitsWithin(bounds);
     const Shown shown = shownWithin(bounds, digits);
     QPoint offset;
     const PaintTarget target = paintTarget(this, redirected(&offset), offset);
+    // A grab paints elsewhere: the screen and what was asked for stay as they are.
+    if (target.image)
+        asked_ = QRect();
     if (putsBack(bounds, shown, target)) {
-        for (const auto &[area, kept] : shown)
-            kept->putBack(*target.image, target.at, region & area);
+        for (const ShownTile &s : shown) {
+            s.kept->putBack(*target.image, target.at, region & s.area);
+            onScreen_[size_t(s.tile)] = covers(region, s.area) ? tileShows(digits, s.tile) : '\0';
+        }
         return;
     }
     QLCDNumber::paintEvent(event);
-    keep(region, digits, target);
+    learn(region, digits, target);
 }
 
-void DigitReadout::keep(const QRegion &region, const std::string &digits, const PaintTarget &target)
+void DigitReadout::learn(const QRegion &region, const std::string &digits,
+                         const PaintTarget &target)
 {
     // Pixels of one ratio are never put back at another: at a ratio other
     // than 1 nothing is kept, and every repaint is drawn whole.
@@ -188,22 +209,46 @@ void DigitReadout::keep(const QRegion &region, const std::string &digits, const 
         kept_.forgetLook();
         return;
     }
-    if (digits.empty() || !target.image)
+    if (!target.image)
         return;
     const QRect bounds = region.boundingRect();
     const QImage painted = paintedPixels(target, bounds);
     kept_.setLook(lookName(this, styleGeneration_,
                            {digitCount(), segmentStyle(), smallDecimalPoint(), frameWidth()}));
-    for (int tile = 0; tile < tileCount(this); ++tile) {
-        const QRect area = tileArea(this, tile);
-        if (area.isEmpty() || !QRegion(area).subtracted(region).isEmpty())
+    const Tiles tiles = tileAreas(this);
+    if (onScreen_.size() != size_t(tiles.size()))
+        onScreen_.assign(size_t(tiles.size()), '\0');
+    // What the readout asked for, or else what it set last, if what was kept
+    // of that bears it out.
+    const std::string &expected = digits.empty() ? digits_ : digits;
+    QVarLengthArray<QImage, 16> whole(tiles.size());
+    bool contradicted = false, unproven = false;
+    for (int tile = 0; tile < tiles.size(); ++tile) {
+        const QRect &area = tiles[tile];
+        if (!area.intersects(bounds))
             continue;
-        const QImage pixels = painted.copy(area.translated(-bounds.topLeft()));
-        const int key = part(tile, tileShows(digits, tile));
-        // What lies beneath the readout is in its pixels, and can change with
-        // no event the readout hears of.
-        if (const KeptPart *kept = kept_.find(key); kept && !kept->sameAs(pixels))
-            kept_.dropLook();
-        kept_.keep(key, KeptPart(pixels, area));
+        onScreen_[size_t(tile)] = '\0';
+        if (!covers(region, area))
+            continue;
+        whole[tile] = painted.copy(area.translated(-bounds.topLeft()));
+        if (expected.empty())
+            continue;
+        const KeptPart *kept = kept_.find(part(tile, tileShows(expected, tile)));
+        contradicted |= kept && !kept->sameAs(whole[tile]);
+        unproven |= !kept;
+    }
+    // What lies beneath the readout can change with no event the readout
+    // hears of, and another slot may have set other text: either way what
+    // was kept is not what is painted now.
+    if (contradicted)
+        kept_.dropLook();
+    if (expected.empty() || (digits.empty() && (contradicted || unproven)))
+        return;
+    for (int tile = 0; tile < tiles.size(); ++tile) {
+        if (whole[tile].isNull())
+            continue;
+        const char shows = tileShows(expected, tile);
+        kept_.keep(part(tile, shows), KeptPart(whole[tile], tiles[tile]));
+        onScreen_[size_t(tile)] = shows;
     }
 }

@@ -34,14 +34,6 @@ void limitRepaintsToFrameRate(QWidget *window)
     new FrameLimiter(window);
 }
 
-void repaintWithNextFrame(QWidget *widget, const QRect &area)
-{
-    if (FrameLimiter *limiter = FrameLimiter::of(widget->window()))
-        limiter->repaintWithNextFrame(widget, area);
-    else
-        widget->update(area);
-}
-
 FrameLimiter::FrameLimiter(QWidget *window) : QObject(window), window_(window)
 {
     if (!timer_.isValid()) {
@@ -64,17 +56,6 @@ void OpaqueRepaints::repaintWithNextFrame(QWidget *self, const QRect &area)
         limiter_->repaintWithNextFrame(self, area);
     else
         self->update(area);
-}
-
-FrameLimiter *FrameLimiter::of(const QWidget *window)
-{
-    // The limiter, made once the form is set up, is found from the end of
-    // the window's children.
-    const QObjectList &children = window->children();
-    for (auto child = children.crbegin(); child != children.crend(); ++child)
-        if (auto *limiter = qobject_cast<FrameLimiter *>(*child))
-            return limiter->timer_.isValid() ? limiter : nullptr;
-    return nullptr;
 }
 
 void FrameLimiter::repaintWithNextFrame(QWidget *widget, const QRect &area)
@@ -100,10 +81,11 @@ bool FrameLimiter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != window_ || event->type() != QEvent::UpdateRequest || painting_)
         return false;
-    if (NanosecondTimer::Clock::now() - lastFrame_ >= kFrame)
+    // A request held back with no frame to come would be lost: a frame the
+    // timer refuses is painted at once.
+    if (NanosecondTimer::Clock::now() - lastFrame_ >= kFrame ||
+        (!timer_.isArmed() && !timer_.fireAt(lastFrame_ + kFrame)))
         paintFrame();
-    else if (!timer_.isArmed())
-        timer_.fireAt(lastFrame_ + kFrame);
     return true;
 }
 

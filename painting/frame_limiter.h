@@ -17,16 +17,6 @@ class QWidget;
 // limiter belongs to the window.
 void limitRepaintsToFrameRate(QWidget *window);
 
-// Asks for `area` of `widget` to be repainted with its window's next frame,
-// as widget->update(area) does, but painted and sent to the screen on its
-// own. A platform may copy each repaint's bounding rectangle to the screen
-// (linuxfb does): the gauges' small areas, spread across the window, would
-// otherwise go as one rectangle nearly as large as the window. Areas asked
-// for within a frame are joined into their bounding rectangle, which is what
-// such a platform copies anyway. Without a frame limiter on the window this
-// is update().
-void repaintWithNextFrame(QWidget *widget, const QRect &area);
-
 class FrameLimiter;
 
 // A widget that paints some repaints wholly itself, every pixel of them
@@ -42,8 +32,15 @@ public:
 
 protected:
     ~OpaqueRepaints() = default;
-    // repaintWithNextFrame() for the gauge `self`, through the limiter its
-    // window's limiter made known to it once, when it was made.
+    // Asks for `area` of the gauge `self` to be repainted with its window's
+    // next frame, as self->update(area) does, but painted and sent to the
+    // screen on its own. A platform may copy each repaint's bounding
+    // rectangle to the screen (linuxfb does): the gauges' small areas,
+    // spread across the window, would otherwise go as one rectangle nearly
+    // as large as the window. Areas asked for within a frame are joined into
+    // their bounding rectangle, which is what such a platform copies anyway.
+    // Without a frame limiter on the window (the limiter makes itself known
+    // to the gauges once, when it is made) this is update().
     void repaintWithNextFrame(QWidget *self, const QRect &area);
 
 private:
@@ -70,14 +67,10 @@ class FrameLimiter : public QObject
 public:
     // 1/60 s, rounded up so that no second holds 61 frames.
     static constexpr std::chrono::nanoseconds kFrame{16'666'667};
-    static constexpr qint64 kFrameNs = kFrame.count();
 
     explicit FrameLimiter(QWidget *window);
 
-    // The limiter of this top-level window, or none. It walks the window's
-    // children: the gauges are told their limiter once, when it is made.
-    static FrameLimiter *of(const QWidget *window);
-    // See repaintWithNextFrame().
+    // See OpaqueRepaints::repaintWithNextFrame().
     void repaintWithNextFrame(QWidget *widget, const QRect &area);
     // Paints the window's frame now, as when one is due.
     void paintFrame();

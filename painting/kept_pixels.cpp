@@ -273,6 +273,13 @@ QImage paintedPixels(const PaintTarget &target, const QRect &area)
     return target.image->copy(area.translated(-target.at));
 }
 
+bool covers(const QRegion &region, const QRect &rect)
+{
+    // Mostly a repaint is one rectangle.
+    return region.rectCount() == 1 ? region.boundingRect().contains(rect)
+                                   : QRegion(rect).subtracted(region).isEmpty();
+}
+
 bool samePixels(const QImage &kept, const QImage &painted, const QPoint &paintedAt,
                 const QRegion &where)
 {

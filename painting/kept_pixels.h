@@ -152,6 +152,10 @@ PaintTarget paintTarget(const QWidget *gauge, const QPaintDevice *device, const 
 // `target`.
 QImage paintedPixels(const PaintTarget &target, const QRect &area);
 
+// True if `region` covers all of `rect` (QRegion::contains() says whether
+// they overlap).
+bool covers(const QRegion &region, const QRect &rect);
+
 // True if `kept` (an image of the whole widget) and `painted` (an image of
 // the widget's area from `paintedAt`) hold the same pixels over `where`.
 bool samePixels(const QImage &kept, const QImage &painted, const QPoint &paintedAt,

@@ -53,42 +53,33 @@ QRect KnobDial::knobArea(const KnobPath &path)
     return area.toAlignedRect() & path.rect;
 }
 
-KnobDial::KnobDial(QWidget *parent)
-    : QDial(parent), fusion_(drawnByFusion(this)), knobPosition_(sliderPosition()),
-      knob_(knobArea(pathAt(knobPosition_)))
-{}
+KnobDial::KnobDial(QWidget *parent) : QDial(parent), fusion_(drawnByFusion(this)) {}
 
-KnobDial::KnobPath KnobDial::pathAt(int position) const
+QRect KnobDial::knobNow() const
 {
     // The style option's own fields for the knob's path, as
     // QDial::initStyleOption() fills them: building the whole option for
     // every value would cost more than the rest of this.
-    return {rect(), minimum(), maximum(), !invertedAppearance(), wrapping(), position};
-}
-
-QRect KnobDial::knobRect(int position) const
-{
-    return fusion_ ? knobArea(pathAt(position)) : rect();
-}
-
-QRect KnobDial::movedArea(int from, int to) const
-{
-    return fusion_ ? knobArea(pathAt(from)) | knobArea(pathAt(to)) : rect();
+    const KnobPath path{rect(),     minimum(),       maximum(), !invertedAppearance(),
+                        wrapping(), sliderPosition()};
+    if (knobNow_.isNull() || !(path == knobPath_)) {
+        knobPath_ = path;
+        knobNow_ = knobArea(path);
+    }
+    return knobNow_;
 }
 
 void KnobDial::sliderChange(SliderChange change)
 {
-    knobPosition_ = sliderPosition();
-    const QRect before = knob_;
-    knob_ = knobArea(pathAt(knobPosition_));
     // With tracking off, a drag moves the knob without a change; Qt repaints
     // the whole dial for each step and so must we for the value. A look not
     // known is learnt from a whole repaint.
-    if (change != SliderValueChange || !hasTracking() || !fusion_ || !kept_.lookKnown()) {
+    if (change != SliderValueChange || !hasTracking() || !fusion_ || !kept_.lookKnown() ||
+        drawn_.isNull()) {
         QDial::sliderChange(change);
         return;
     }
-    const QRect area = before | knob_;
+    const QRect area = drawn_ | knobNow();
     knobRepaint_ |= area;
     repaintWithNextFrame(this, area);
 }
@@ -106,33 +97,27 @@ bool KnobDial::event(QEvent *event)
 {
     // The change events reach changeEvent() from here; activation and
     // screens reach a child widget only here.
-    if (changesLook(event))
+    if (changesLook(event) || event->type() == QEvent::Resize)
         lookChanged();
     return QDial::event(event);
-}
-
-void KnobDial::resizeEvent(QResizeEvent *event)
-{
-    knob_ = knobArea(pathAt(knobPosition_));
-    lookChanged();
-    QDial::resizeEvent(event);
 }
 
 void KnobDial::lookChanged()
 {
     kept_.forgetLook();
     knobRepaint_ = QRect();
+    drawn_ = QRect();
 }
 
 const KeptPart *KnobDial::keptFor(const QRect &bounds, const PaintTarget &window) const
 {
     if (!fusion_ || bounds == rect() || !knobRepaint_.contains(bounds) ||
-        knobPosition_ != sliderPosition() || !faceKnownAround(bounds, knob_))
+        !faceKnownAround(bounds, knobNow()))
         return nullptr;
     // The kept pixels go straight into the window's, so only in its format.
     if (!window.image || window.image->format() != face_.format())
         return nullptr;
-    return kept_.find(knobPosition_);
+    return kept_.find(sliderPosition());
 }
 
 bool KnobDial::paintsWholly(const QRect &area) const
@@ -147,11 +132,16 @@ void KnobDial::paintEvent(QPaintEvent *event)
     const PaintTarget target = paintTarget(this, redirected(&offset), offset);
     const KeptPart *kept = keptFor(region.boundingRect(), target);
     knobRepaint_ = QRect();
+    const QRect knob = knobNow();
+    // Of a knob drawn before, what this paint does not cover stays on screen.
+    // A grab paints elsewhere.
+    if (target.image)
+        drawn_ = covers(region, drawn_) ? knob : drawn_ | knob;
     // The face goes back across the repaint (what is under the knob there is
     // not known, and does not need to be), then the knob's area over it.
     if (kept) {
         copyPixels(*target.image, target.at, face_, QPoint(), region);
-        kept->putBack(*target.image, target.at, region & knob_);
+        kept->putBack(*target.image, target.at, region & knob);
         return;
     }
     QDial::paintEvent(event);

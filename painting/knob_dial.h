@@ -10,7 +10,7 @@
 class QStyleOptionSlider;
 
 // A QDial that, when its value changes, asks for a repaint of only the area
-// its knob covered before and covers now (the rectangle around both), where
+// where it last drew its knob and where the knob goes now, where
 // it knows how the style in use draws the knob (Fusion); any other style, and
 // every other change (range, size, palette, focus, a drag with tracking off),
 // repaints the whole dial as QDial does. Qt documents sliderChange() as the
@@ -36,21 +36,12 @@ public:
     explicit KnobDial(QWidget *parent = nullptr);
 
     bool paintsWholly(const QRect &area) const override;
-    // What the dial asks to be repainted when its knob moves from position
-    // `from` to `to`: the whole dial, but under Fusion the rectangle around
-    // knobRect() at both.
-    QRect movedArea(int from, int to) const;
-    // Where the style draws the knob at `position`, as the dial keeps it:
-    // all its drawing at that position but the face. The whole dial where
-    // the style is not Fusion.
-    QRect knobRect(int position) const;
 
 protected:
     void sliderChange(SliderChange change) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Where the knob goes: the style option's fields that place it.
@@ -62,9 +53,16 @@ private:
         bool upsideDown = false;
         bool wrapping = false;
         int position = 0;
+        bool operator==(const KnobPath &o) const
+        {
+            // What changes most often first.
+            return position == o.position && rect == o.rect && minimum == o.minimum &&
+                   maximum == o.maximum && upsideDown == o.upsideDown && wrapping == o.wrapping;
+        }
     };
     static QRect knobArea(const KnobPath &path);
-    KnobPath pathAt(int position) const;
+    // Where the knob is drawn at the slider's position now.
+    QRect knobNow() const;
     // The look changed, or may have: until the style draws it whole again,
     // nothing kept is put back.
     void lookChanged();
@@ -79,12 +77,16 @@ private:
     bool fusion_ = false;
     int styleGeneration_ = 0;
 
-    // The slider position at the last change: what the screen shows, or will
-    // show once the repaint already asked for is done, and its knob's area.
-    int knobPosition_;
-    QRect knob_;
+    // Where the screen may show the knob: the last paint's knob, and of an
+    // earlier knob what that paint did not cover. Null until the style has
+    // drawn the dial under Fusion.
+    QRect drawn_;
     // The knob areas asked for since the last paint.
     QRect knobRepaint_;
+    // knobNow()'s last answer, worked out once for a change, its paint and
+    // the question whether that is opaque.
+    mutable KnobPath knobPath_;
+    mutable QRect knobNow_;
 
     KeptPixels kept_;
     // The face under the current look, and where it is not known.

@@ -3,21 +3,53 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 // The self-pipe: the handler may only write to it; the notifier's thread reads it.
 int pipeEnds[2] = {-1, -1};
+
+std::string failed(const std::string &call, int error)
+{
+    return call + ": " + std::strerror(error);
+}
+
+std::string signalName(int signal)
+{
+    const char *abbreviation = sigabbrev_np(signal);
+    return abbreviation ? std::string("SIG") + abbreviation : std::to_string(signal);
+}
 } // namespace
 
 SignalNotifier::SignalNotifier(std::initializer_list<int> signalNumbers, QObject *parent)
     : QObject(parent)
 {
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error_ = errno;
+    // A second pipe would take the first notifier's signals from it unseen.
+    if (pipeEnds[0] >= 0) {
+        errorString_ = "another signal notifier holds the signals";
         return;
     }
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        errorString_ = failed("pipe2", errno);
+        return;
+    }
+
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : signalNumbers) {
+        struct sigaction previous = {};
+        if (sigaction(signal, &action, &previous) != 0) {
+            errorString_ = failed("sigaction(" + signalName(signal) + ")", errno);
+            giveSignalsBack();
+            return;
+        }
+        previous_.emplace_back(signal, previous);
+    }
+
     notifier_ = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char drained[16];
@@ -25,24 +57,21 @@ SignalNotifier::SignalNotifier(std::initializer_list<int> signalNumbers, QObject
         }
         emit received();
     });
-
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : signalNumbers) {
-        previous_.push_back({signal, {}});
-        sigaction(signal, &action, &previous_.back().second);
-    }
 }
 
 SignalNotifier::~SignalNotifier()
 {
     if (!notifier_)
         return;
+    delete notifier_;
+    giveSignalsBack();
+}
+
+void SignalNotifier::giveSignalsBack()
+{
     for (const auto &[signal, previous] : previous_)
         sigaction(signal, &previous, nullptr);
-    delete notifier_;
+    previous_.clear();
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;

@@ -18,11 +18,3 @@ RampStep RampCycle::at(int index) const
     }
     return {descentPauseMs_, peak_ - (index - climbSteps_)};
 }
-
-int RampCycle::lengthMs() const
-{
-    int total = 0;
-    for (int i = 0; i < size(); ++i)
-        total += at(i).pauseMs;
-    return total;
-}

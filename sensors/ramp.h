@@ -26,8 +26,6 @@ public:
 
     int size() const { return climbSteps_ + peak_ + 1; }
     RampStep at(int index) const;
-    // The sum of every pause: how long the cycle lasts.
-    int lengthMs() const;
 
 private:
     RampProfile profile_;

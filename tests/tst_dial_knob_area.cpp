@@ -1,61 +1,69 @@
-// A dial's move repaints the rectangle around its knob where it was and
-// where it is, and puts back the face and the knob's kept pixels there
-// (KnobDial::knobRect()): both hold only if, at every position, the style
-// draws nothing of the knob outside knobRect(). Checked against Qt's own
-// drawing of every position of each of the form's dials, under each style
-// the dashboard may run with and at ratios 1 and 2: the knob's place is
-// worked out after Fusion's private code, which a Qt update could move.
-// Under a style whose knob it does not know (Windows) the dial repaints
-// whole, and that is what is checked there.
+// A dial's step repaints only where it drew its knob and where the knob
+// goes, and puts the face and the knob's kept pixels back there: that holds
+// only if what the style draws differently from one position to the next
+// lies within that repaint. Checked against Qt's own drawing of every step
+// of each of the form's dials under Fusion, whose knob the dial works out
+// after Fusion's private code, which a Qt update could move. Under other
+// styles, and at other ratios, every step repaints the whole dial
+// (tst_no_stale_pixels_x11 runs them).
 
-#include "painting/knob_dial.h"
+#include "painting/frame_limiter.h"
 #include "support/test_dashboard.h"
 
-#include <QStyle>
-#include <QStyleFactory>
+#include <QDial>
+#include <QPaintEvent>
 #include <QtTest>
 
-#include <algorithm>
-#include <memory>
+#include <utility>
 
 namespace {
-QRect scaled(const QRect &r, int ratio)
+// Qt's own drawing of `dial` at `position`, by a QDial of its kind. (A
+// render() of the dial itself would have its next repaint cover it whole.)
+QImage drawn(const QDial *dial, QDial &twin, int position)
 {
-    return QRect(r.topLeft() * ratio, r.size() * ratio);
-}
-
-QImage drawn(QDial *dial, int position, int ratio)
-{
-    dial->setValue(position);
-    QImage image(dial->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    twin.resize(dial->size());
+    twin.setRange(dial->minimum(), dial->maximum());
+    twin.setWrapping(dial->wrapping());
+    twin.setInvertedAppearance(dial->invertedAppearance());
+    twin.setNotchesVisible(dial->notchesVisible());
+    twin.setNotchTarget(dial->notchTarget());
+    twin.setPalette(dial->palette());
+    twin.setValue(position);
+    QImage image(dial->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::magenta);
-    dial->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    twin.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
-// Pixels of `image` outside `own` that differ from `face`, line by line.
-int drawnOutside(const QImage &image, const QImage &face, const QRect &own)
+// Pixels that differ between `a` and `b` outside `within`.
+int differingOutside(const QImage &a, const QImage &b, const QRegion &within)
 {
-    const auto differing = [&](int y, int from, int to) {
-        const auto *a = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(face.constScanLine(y));
-        if (from >= to || std::equal(a + from, a + to, b + from))
-            return 0;
-        int n = 0;
-        for (int x = from; x < to; ++x)
-            n += a[x] != b[x];
-        return n;
-    };
     int outside = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        if (y < own.top() || y > own.bottom())
-            outside += differing(y, 0, image.width());
-        else
-            outside += differing(y, 0, own.left()) + differing(y, own.right() + 1, image.width());
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            outside += p[x] != q[x] && !within.contains(QPoint(x, y));
     }
     return outside;
 }
+
+// What the dial's paints on screen covered since the last take().
+class Repainted : public QObject
+{
+public:
+    explicit Repainted(QWidget *dial) { dial->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region_ += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion take() { return std::exchange(region_, QRegion()); }
+
+private:
+    QRegion region_;
+};
 } // namespace
 
 class TestDialKnobArea : public QObject
@@ -66,65 +74,54 @@ private slots:
     void initTestCase()
     {
         QVERIFY(d_.quietSensors());
+        // Each step painted at once, not with the next frame.
+        delete d_.window.findChild<FrameLimiter *>();
+        d_.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d_.window));
         qInfo("Qt %s", qVersion());
     }
 
-    void knobDrawsOnlyWithinItsRect_data()
+    void stepRepaintsAllThatChanges_data()
     {
         QTest::addColumn<QString>("dialName");
-        QTest::addColumn<QString>("styleName");
-        QTest::addColumn<int>("ratio");
         for (const char *dial : {"dial", "dial_2", "dial_3"})
-            for (const char *style : {"fusion", "windows"})
-                for (const int ratio : {1, 2})
-                    QTest::addRow("%s %s x%d", dial, style, ratio) << dial << style << ratio;
+            QTest::newRow(dial) << dial;
     }
 
-    void knobDrawsOnlyWithinItsRect()
+    void stepRepaintsAllThatChanges()
     {
         QFETCH(QString, dialName);
-        QFETCH(QString, styleName);
-        QFETCH(int, ratio);
-        auto *dial = d_.window.findChild<KnobDial *>(dialName);
+        auto *dial = d_.window.findChild<QDial *>(dialName);
         QVERIFY(dial);
-        const std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
-        QVERIFY(style);
-        dial->setStyle(style.get());
         const int value = dial->value();
-        // A style whose knob the dial does not know has it repaint whole:
-        // there is nothing outside to check.
-        if (dial->knobRect(dial->minimum()) == dial->rect()) {
-            for (int position = dial->minimum(); position <= dial->maximum(); ++position)
-                QCOMPARE(dial->movedArea(position, dial->minimum()), dial->rect());
-            dial->setStyle(nullptr);
-            return;
+        Repainted repainted(dial);
+        const auto step = [&](int position) {
+            dial->setValue(position);
+            QCoreApplication::sendPostedEvents();
+            return repainted.take();
+        };
+        // The new look drawn whole once.
+        step(dial->minimum());
+        step(dial->minimum() + 1);
+        QDial twin;
+        QImage before = drawn(dial, twin, dial->minimum() + 1);
+        int partial = 0, steps = 0;
+        QString fault;
+        for (int position = dial->minimum() + 2; position <= dial->maximum() && fault.isEmpty();
+             ++position, ++steps) {
+            const QRegion region = step(position);
+            const QImage after = drawn(dial, twin, position);
+            partial += region.boundingRect() != dial->rect();
+            if (const int outside = differingOutside(before, after, region))
+                fault = QStringLiteral("the step to %1 changed %2 pixels outside its repaint")
+                            .arg(position)
+                            .arg(outside);
+            before = after;
         }
-
-        // The face: a drawing of the dial at its minimum, and where its knob
-        // is there, the drawing of a position whose knob lies elsewhere.
-        const int first = dial->minimum(), opposite = (dial->minimum() + dial->maximum()) / 2;
-        const QRect firstKnob = dial->knobRect(first);
-        QImage face = drawn(dial, first, ratio);
-        QVERIFY(!firstKnob.intersects(dial->knobRect(opposite)));
-        const QImage there = drawn(dial, opposite, ratio);
-        const QRect r = scaled(firstKnob, ratio);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::copy_n(reinterpret_cast<const QRgb *>(there.constScanLine(y)) + r.left(),
-                        r.width(), reinterpret_cast<QRgb *>(face.scanLine(y)) + r.left());
-        for (int position = dial->minimum(); position <= dial->maximum(); ++position) {
-            const int outside = drawnOutside(drawn(dial, position, ratio), face,
-                                             scaled(dial->knobRect(position), ratio));
-            if (outside != 0) {
-                dial->setStyle(nullptr);
-                dial->setValue(value);
-                QFAIL(qPrintable(QStringLiteral("at %1 the style drew %2 pixels outside the "
-                                                "knob's rectangle")
-                                     .arg(position)
-                                     .arg(outside)));
-            }
-        }
-        dial->setStyle(nullptr);
         dial->setValue(value);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Else the dial repaints whole, and nothing above was put to the test.
+        QCOMPARE(partial, steps);
     }
 
 private:

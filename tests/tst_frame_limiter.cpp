@@ -8,9 +8,33 @@
 #include <QPaintEvent>
 #include <QtTest>
 
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
 #include <memory>
+#include <sys/timerfd.h>
 
 namespace {
+// While set, the kernel's timers refuse every deadline, as they may when the
+// system is short of memory.
+std::atomic<bool> timersRefuse{false};
+} // namespace
+
+// Stands in for the C library's, which it calls unless timers refuse.
+extern "C" int timerfd_settime(int fd, int flags, const itimerspec *value, itimerspec *old) noexcept
+{
+    if (timersRefuse) {
+        errno = ENOMEM;
+        return -1;
+    }
+    using Settime = int (*)(int, int, const itimerspec *, itimerspec *);
+    static const auto settime = reinterpret_cast<Settime>(dlsym(RTLD_NEXT, "timerfd_settime"));
+    return settime(fd, flags, value, old);
+}
+
+namespace {
+constexpr qint64 kFrameNs = FrameLimiter::kFrame.count();
+
 // Records when a gauge is painted and what value it showed then.
 class PaintLog : public QObject
 {
@@ -65,6 +89,7 @@ private slots:
     void everyValueOfABurstIsAppliedAndTheLastIsPainted();
     void changesOnTheGuiThreadArePaintedOncePerFrame();
     void separateAreasArePaintedEachOnItsOwnWithTheFrame();
+    void aFrameThatCannotBeTimedIsPaintedAtOnce();
 
 private:
     std::unique_ptr<TestDashboard> d_;
@@ -81,6 +106,7 @@ void TestFrameLimiter::init()
 
 void TestFrameLimiter::cleanup()
 {
+    timersRefuse = false;
     d_.reset();
 }
 
@@ -106,7 +132,7 @@ void TestFrameLimiter::steadyStreamIsPaintedOncePerFrameAndEndsOnItsLastValue()
     // half a frame of slack, where an unpaced window paints a millisecond apart.
     QVERIFY2(log.values.size() < 100, qPrintable(QString::number(log.values.size())));
     for (int i = 1; i < log.atNs.size(); ++i)
-        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= FrameLimiter::kFrameNs / 2,
+        QVERIFY2(log.atNs[i] - log.atNs[i - 1] >= kFrameNs / 2,
                  qPrintable(QString::number(log.atNs[i] - log.atNs[i - 1])));
 }
 
@@ -136,11 +162,11 @@ void TestFrameLimiter::changesOnTheGuiThreadArePaintedOncePerFrame()
     QElapsedTimer elapsed;
     elapsed.start();
     int changes = 0;
-    while (elapsed.nsecsElapsed() < 10 * FrameLimiter::kFrameNs) {
+    while (elapsed.nsecsElapsed() < 10 * kFrameNs) {
         d_->form.dial_2->setValue(++changes % 1000);
         QCoreApplication::processEvents();
     }
-    const qint64 frames = elapsed.nsecsElapsed() / FrameLimiter::kFrameNs;
+    const qint64 frames = elapsed.nsecsElapsed() / kFrameNs;
 
     // Frames a whole frame apart: the first at once, then one per frame gone.
     QVERIFY2(log.values.size() <= frames + 1,
@@ -153,23 +179,44 @@ void TestFrameLimiter::changesOnTheGuiThreadArePaintedOncePerFrame()
 
 void TestFrameLimiter::separateAreasArePaintedEachOnItsOwnWithTheFrame()
 {
-    QWidget *dial = d_->form.dial, *readout = d_->form.lcdNumber;
-    const auto inWindow = [&](QWidget *w, const QRect &r) {
-        return r.translated(w->mapTo(&d_->window, QPoint()));
+    Ui_MainWindow &f = d_->form;
+    const auto inWindow = [&](QWidget *w) {
+        return w->rect().translated(w->mapTo(&d_->window, QPoint()));
     };
+    // Painted once at these values, so that the next step is a small one.
+    f.SpeedSensor1("40");
+    f.speedsensor2("400");
+    QTest::qWait(3 * kFrameNs / 1'000'000);
+    // Positions and digits not painted before: nothing is put back, so the
+    // window is painted beneath each repaint, and its paints show them.
     RepaintBounds repaints(&d_->window);
-    repaintWithNextFrame(dial, QRect(10, 10, 20, 20));
-    repaintWithNextFrame(readout, QRect(30, 5, 40, 60));
-    repaintWithNextFrame(dial, QRect(15, 10, 20, 20));
+    f.SpeedSensor1("41");
+    f.speedsensor2("401");
     // Painted with the frame, not when asked for.
     QVERIFY(repaints.bounds.isEmpty());
 
-    // One repaint for each widget, in the order first asked for, each no
-    // larger than its own areas: not one rectangle spanning both.
-    QTRY_COMPARE(repaints.bounds.size(), 2);
-    QTest::qWait(2 * FrameLimiter::kFrameNs / 1'000'000);
-    QCOMPARE(repaints.bounds, (QVector<QRect>{inWindow(dial, QRect(10, 10, 25, 20)),
-                                              inWindow(readout, QRect(30, 5, 40, 60))}));
+    // One repaint for each gauge, in the order first asked for, each within
+    // its gauge and smaller: not one rectangle spanning them.
+    const QVector<QWidget *> gauges{f.dial, f.dial_2, f.lcdNumber, f.dial_3};
+    QTRY_COMPARE(repaints.bounds.size(), gauges.size());
+    QTest::qWait(2 * kFrameNs / 1'000'000);
+    QCOMPARE(repaints.bounds.size(), gauges.size());
+    for (int i = 0; i < gauges.size(); ++i)
+        QVERIFY2(inWindow(gauges[i]).contains(repaints.bounds[i]) &&
+                     repaints.bounds[i] != inWindow(gauges[i]),
+                 qPrintable(gauges[i]->objectName()));
+}
+
+void TestFrameLimiter::aFrameThatCannotBeTimedIsPaintedAtOnce()
+{
+    PaintLog log(d_->form.dial_2);
+    d_->form.dial_2->setValue(10);
+    while (log.values.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Within a frame of the last, so the change waits for a frame's timer.
+    timersRefuse = true;
+    d_->form.dial_2->setValue(20);
+    QTRY_VERIFY_WITH_TIMEOUT(log.values.last() == 20, 1'000);
 }
 
 QTEST_MAIN(TestFrameLimiter)

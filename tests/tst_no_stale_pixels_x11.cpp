@@ -78,6 +78,8 @@ private slots:
     void screenMatchesFullRepaint();
     void keptPixelsFollowTheLook_data();
     void keptPixelsFollowTheLook();
+    void otherSlotsAreFollowed_data();
+    void otherSlotsAreFollowed();
     void keptPixelsAreTheScreens();
     void repaintsOnlyWhatMoved();
     void keptRepaintsPaintNothingBeneath();
@@ -311,6 +313,74 @@ void TestNoStalePixels::keptPixelsFollowTheLook()
     f.dial->setNotchesVisible(false);
     f.lcdNumber->setSegmentStyle(QLCDNumber::Outline);
     QCOMPARE(staleAfterFrame(), 0);
+}
+
+// What the gauges show may be set through any of their slots, not only by
+// the sensors' values: the next value repaints from what the screen shows.
+void TestNoStalePixels::otherSlotsAreFollowed_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("start");
+    QTest::newRow("readout display(QString) 007") << "display 007" << 7;
+    // QLCDNumber repaints nothing for a point alone.
+    QTest::newRow("readout display(QString) 12.") << "display 12. then expose" << 5;
+    QTest::newRow("readout display(double) 7.5") << "display 7.5" << 7;
+    QTest::newRow("readout display(QString) before a whole repaint")
+        << "display 007 then expose" << 7;
+    // Starts from which the knob moved without a change left pixels stale.
+    for (const int start : {53, 89})
+        QTest::addRow("dial setWrapping from %d", start) << "wrapping" << start;
+    for (const int start : {45, 89})
+        QTest::addRow("dial setInvertedAppearance from %d", start) << "inverted" << start;
+}
+
+void TestNoStalePixels::otherSlotsAreFollowed()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, start);
+    Ui_MainWindow &f = d_.form;
+    QLCDNumber *readout = f.lcdNumber;
+    // Every position and digit on the way painted and kept before.
+    for (const int value : {start + 1, start, start + 1, start}) {
+        apply(1, value);
+        apply(2, value);
+        QCOMPARE(staleAfterFrame(), 0);
+    }
+    const auto step = [&](int value) {
+        apply(1, value);
+        apply(2, value);
+        expectPaint(readout);
+        return staleAfterFrame();
+    };
+    if (slot.startsWith("display")) {
+        expectPaint(readout);
+        const QString text = slot.section(' ', 1, 1);
+        if (text == "7.5")
+            readout->display(7.5);
+        else
+            readout->display(text);
+        if (slot.endsWith("expose"))
+            d_.window.update();
+        QCOMPARE(staleAfterFrame(), 0);
+        for (const int value : {start + 1, start + 2})
+            QVERIFY2(step(value) == 0, qPrintable(QString("after %1").arg(value)));
+        return;
+    }
+    QDial *dial = f.dial;
+    const bool wrapping = dial->wrapping(), inverted = dial->invertedAppearance();
+    expectPaint(dial);
+    if (slot == "wrapping")
+        dial->setWrapping(!dial->wrapping());
+    else
+        dial->setInvertedAppearance(!dial->invertedAppearance());
+    QCOMPARE(staleAfterFrame(), 0);
+    const int first = step(start + 1), second = step(start + 2);
+    expectPaint(dial);
+    dial->setWrapping(wrapping);
+    dial->setInvertedAppearance(inverted);
+    QCOMPARE(staleAfterFrame(), 0);
+    QVERIFY2(first == 0 && second == 0,
+             qPrintable(QString("%1 and %2 pixels stale").arg(first).arg(second)));
 }
 
 // A grab draws the gauges into an image of its own, here at values the

@@ -4,7 +4,6 @@
 #include "support/fake_pacer.h"
 #include "support/fixed_random.h"
 #include "timing/deadline_pacer.h"
-#include "timing/schedule.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -58,7 +57,6 @@ private slots:
     void emitsEveryValueAfterItsPause_data();
     void emitsEveryValueAfterItsPause();
     void endedRunStartsAgainFromTheBeginning();
-    void holdUpDoesNotTurnIntoABurst_data();
     void holdUpDoesNotTurnIntoABurst();
     void runsInRealTimeOnItsOwnThread();
 };
@@ -138,37 +136,21 @@ void TestRampSensor::endedRunStartsAgainFromTheBeginning()
     QCOMPARE(seenPacer->pauses.mid(4), QVector<int>({1, 2, 3, 4}));
 }
 
-void TestRampSensor::holdUpDoesNotTurnIntoABurst_data()
-{
-    QTest::addColumn<int>("holdUpMs");
-    QTest::addColumn<QVector<qint64>>("lastValuesAtMs");
-
-    // Sensor 2 climbing to 130: values up to 99 come at once, then one every
-    // 1 ms, so "109" comes at 10 ms. The process is held up during the pause
-    // before "110"; shown are the times of "109" to "125".
-    const auto times = [](std::initializer_list<qint64> first, qint64 from, qint64 step) {
-        QVector<qint64> t(first);
-        while (t.size() < 17)
-            t << from + step * (t.size() - int(first.size()));
-        return t;
-    };
-    const int bound = int(Schedule::kHoldUp.count());
-    QTest::newRow("none") << 0 << times({}, 10, 1);
-    // Within the bound the deadlines stand, and the values owed catch up.
-    QTest::newRow("late by the bound") << bound << times({10}, 11 + bound, 0);
-    // Beyond it "110" comes as soon as the worker runs again, and each later
-    // value after its own full pause.
-    QTest::newRow("held up 50 ms") << 50 << times({10}, 61, 1);
-}
-
+// The hold-up rule itself is Schedule's (tst_deadline_pacer); here, that the
+// sensor keeps to it.
 void TestRampSensor::holdUpDoesNotTurnIntoABurst()
 {
-    QFETCH(int, holdUpMs);
-    QFETCH(QVector<qint64>, lastValuesAtMs);
+    // Sensor 2 climbing to 130: values up to 99 come at once, then one every
+    // 1 ms, so "109" comes at 10 ms. The process is held up 50 ms, beyond
+    // the bound, during the pause before "110", which comes as soon as the
+    // worker runs again, and each later value after its own full pause.
+    QVector<qint64> lastValuesAtMs{10};
+    for (qint64 at = 61; lastValuesAtMs.size() < 17; ++at)
+        lastValuesAtMs << at;
 
     FixedRandom random({130});
     auto pacer = std::make_unique<FakeClockPacer>(125);
-    pacer->holdUpDuring(109, holdUpMs);
+    pacer->holdUpDuring(109, 50);
     const FakeClockPacer *clock = pacer.get();
     SpeedSensor2 worker(random, std::move(pacer));
     Recording seen;

@@ -1,6 +1,8 @@
 // The readout repaints a changed digit's own area only and puts back what
 // lies between digits from pixels kept once: both hold only if each digit
-// QLCDNumber draws stays within its own tile, whatever it shows.
+// QLCDNumber draws stays within its own tile, whatever it shows, and its
+// decimal point within the space after it (the readout finds a point set
+// through display(QString) there).
 
 #include "painting/digit_readout.h"
 
@@ -44,20 +46,28 @@ private slots:
 
         for (int digit = 0; digit < digitCount; ++digit) {
             const QRect own = tileArea(&readout, 2 * digit);
+            const QRect after = tileArea(&readout, 2 * digit + 1);
             for (const char shown : std::string("0123456789-")) {
-                QString text(digitCount, ' ');
-                text[digit] = QLatin1Char(shown);
-                readout.display(text);
-                const QImage drawn = readout.grab().toImage();
-                int outside = 0;
-                for (int y = 0; y < drawn.height(); ++y)
-                    for (int x = 0; x < drawn.width(); ++x)
-                        outside += !own.contains(x, y) && drawn.pixel(x, y) != blank.pixel(x, y);
-                QVERIFY2(outside == 0, qPrintable(QStringLiteral("'%1' at digit %2: %3 pixels "
-                                                                 "drawn outside its tile")
-                                                      .arg(shown)
-                                                      .arg(digit)
-                                                      .arg(outside)));
+                for (const bool point : {false, true}) {
+                    if (point && !smallPoint)
+                        continue;
+                    QString text(digitCount, ' ');
+                    text[digit] = QLatin1Char(shown);
+                    if (point)
+                        text.insert(digit + 1, QLatin1Char('.'));
+                    readout.display(text);
+                    const QImage drawn = readout.grab().toImage();
+                    int outside = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x)
+                            outside += !own.contains(x, y) && !(point && after.contains(x, y)) &&
+                                       drawn.pixel(x, y) != blank.pixel(x, y);
+                    QVERIFY2(outside == 0, qPrintable(QStringLiteral("'%1' at digit %2: %3 pixels "
+                                                                     "drawn outside its tiles")
+                                                          .arg(text)
+                                                          .arg(digit)
+                                                          .arg(outside)));
+                }
             }
         }
     }

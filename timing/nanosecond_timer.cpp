@@ -29,7 +29,7 @@ NanosecondTimer::~NanosecondTimer()
         close(fd_);
 }
 
-void NanosecondTimer::fireAt(Clock::time_point deadline)
+bool NanosecondTimer::fireAt(Clock::time_point deadline)
 {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
@@ -38,6 +38,7 @@ void NanosecondTimer::fireAt(Clock::time_point deadline)
     spec.it_value.tv_sec = ns / 1'000'000'000;
     spec.it_value.tv_nsec = ns % 1'000'000'000 + (ns <= 0 ? 1 : 0);
     armed_ = timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    return armed_;
 }
 
 void NanosecondTimer::expired()

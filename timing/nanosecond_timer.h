@@ -25,8 +25,9 @@ public:
     // The errno of the failed timerfd_create, 0 if there is a timer.
     int error() const { return error_; }
     // Emits due() once at the deadline, or at once if it has passed. Calling
-    // again before then moves the deadline.
-    void fireAt(Clock::time_point deadline);
+    // again before then moves the deadline. False if the kernel refused it:
+    // then nothing fires.
+    bool fireAt(Clock::time_point deadline);
     bool isArmed() const { return armed_; }
 
 signals:

@@ -4,14 +4,11 @@
 
 #include <QWidget>
 
-#include <cstring>
-
 CloseOnTermination::CloseOnTermination(QWidget *window)
 {
     if (!notifier_.isValid()) {
         // Without it the signals keep their old meaning; the dashboard still runs.
-        printErrorLine(std::string("SIGTERM and SIGINT will not close the window: pipe: ") +
-                       std::strerror(notifier_.error()));
+        printErrorLine("SIGTERM and SIGINT will not close the window: " + notifier_.errorString());
         return;
     }
     connect(&notifier_, &SignalNotifier::received, window, &QWidget::close);

@@ -38,6 +38,10 @@ private slots:
             << K::OpenChip << "gpiochip1" << ENOTTY << "" << false
             << "pin 40 (GPIO21): cannot open /dev/gpiochip1: %1; is the kernel's GPIO driver "
                "working?";
+        QTest::newRow("lookup failed on an opened chip")
+            << K::Lookup << "gpiochip0" << EIO << "" << false
+            << "pin 40 (GPIO21): cannot look up GPIO21 on gpiochip0: %1; is the kernel's GPIO "
+               "driver working?";
         QTest::newRow("busy, holder known")
             << K::Busy << "gpiochip0" << EBUSY << "gpioset" << false
             << "pin 40 (GPIO21): cannot request gpiochip0 line 21: %1, held by \"gpioset\"; "

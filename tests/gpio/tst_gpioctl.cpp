@@ -2,7 +2,6 @@
 #include "gpio/gpioctl.h"
 #include "support/fake_clock_pacer.h"
 #include "timing/deadline_pacer.h"
-#include "timing/schedule.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -140,43 +139,20 @@ private slots:
         QCOMPARE(reports.lines.size(), std::size_t(3));
     }
 
-    // The process is held up in the middle of the third half period: up to
-    // the bound the schedule is kept, beyond it the overdue change comes at
-    // once and every half period after it is a whole second again, never a
-    // burst of changes.
-    void holdUpNeverShortensAHalfPeriod_data()
-    {
-        QTest::addColumn<int>("holdUpMs");
-        QTest::addColumn<QVector<qint64>>("changesAtMs");
-
-        const int bound = int(Schedule::kHoldUp.count());
-        QTest::newRow("none") << 0 << QVector<qint64>{1000, 2000, 3000, 4000, 5000, 6000};
-        QTest::newRow("just late") << 5 << QVector<qint64>{1000, 2000, 3005, 4000, 5000, 6000};
-        QTest::newRow("late by the bound")
-            << bound << QVector<qint64>{1000, 2000, 3000 + bound, 4000, 5000, 6000};
-        QTest::newRow("just past the bound") << bound + 1 << QVector<qint64>{1000,
-                                                                             2000,
-                                                                             3000 + bound + 1,
-                                                                             4000 + bound + 1,
-                                                                             5000 + bound + 1,
-                                                                             6000 + bound + 1};
-        QTest::newRow("stopped for 3 s")
-            << 3000 << QVector<qint64>{1000, 2000, 6000, 7000, 8000, 9000};
-    }
-
+    // The process is stopped for 3 s in the middle of the third half period:
+    // the overdue change comes at once and every half period after it is a
+    // whole second again, never a burst of changes. The hold-up rule itself
+    // is Schedule's (tst_deadline_pacer); here, that the toggler keeps to it.
     void holdUpNeverShortensAHalfPeriod()
     {
-        QFETCH(int, holdUpMs);
-        QFETCH(QVector<qint64>, changesAtMs);
-
         auto pacer = std::make_unique<FakeClockPacer>(6);
-        pacer->holdUpDuring(2, holdUpMs);
+        pacer->holdUpDuring(2, 3000);
         const FakeClockPacer *clock = pacer.get();
         gpioctl toggler(std::make_unique<FakeFacility>(timeline, script), std::move(pacer),
                         reports.sink());
         runToEnd(toggler);
 
-        QCOMPARE(clock->endedAtMs, changesAtMs);
+        QCOMPARE(clock->endedAtMs, (QVector<qint64>{1000, 2000, 6000, 7000, 8000, 9000}));
         const QStringList sets = {"set low",  "set high", "set low",
                                   "set high", "set low",  "set high"};
         QCOMPARE(timeline.events(), kSetUp.mid(0, 2) + sets);

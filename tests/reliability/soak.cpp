@@ -16,6 +16,7 @@
 #include "sensors/ramp.h"
 #include "sensors/speed_sensor1.h"
 #include "sensors/speed_sensor2.h"
+#include "support/ramp_length.h"
 
 #include <QDial>
 #include <QElapsedTimer>
@@ -102,7 +103,7 @@ private:
         // A cycle ends with its 0. The first one, begun with the thread, only
         // sets the start.
         if (firstCycleEndNs_ >= 0) {
-            const int nominal = RampCycle(profile_, peak_).lengthMs();
+            const int nominal = cycleLengthMs(RampCycle(profile_, peak_));
             const double errorMs = (now - lastCycleEndNs_) / 1e6 - nominal;
             worstCycleErrorMs_ = std::max(worstCycleErrorMs_, std::fabs(errorMs));
             nominalTotalMs_ += nominal;
