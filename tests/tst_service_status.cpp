@@ -95,8 +95,7 @@ class TestServiceStatus : public QObject
     Q_OBJECT
 
 private slots:
-    void readyOnceOnTheScreen();
-    void pingsOnlyWhileTheLoopTurns();
+    void readyOnScreenThenPingsWhileTheLoopTurns();
     void nothingWithoutNotifySocket();
     void badSocketCostsOneLine_data();
     void badSocketCostsOneLine();
@@ -104,7 +103,7 @@ private slots:
     void pingInterval();
 };
 
-void TestServiceStatus::readyOnceOnTheScreen()
+void TestServiceStatus::readyOnScreenThenPingsWhileTheLoopTurns()
 {
     FakeNotifySocket socket;
     QVERIFY(socket.isValid());
@@ -115,32 +114,13 @@ void TestServiceStatus::readyOnceOnTheScreen()
     turnLoop(500);
     QCOMPARE(socket.take(), QByteArrayList());
 
+    // On the screen: ready first and once, then about ten pings a second.
     dashboard.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dashboard.window));
-    turnLoop(500);
-    const QByteArrayList received = socket.take();
-    QVERIFY2(received.size() >= 3, qPrintable(received.join(", ")));
-    // Ready first and once, the pings after it.
-    QCOMPARE(received.first(), Ready);
-    QCOMPARE(received.count(Ready), 1);
-    QCOMPARE(received.mid(1).count("WATCHDOG=1"), received.size() - 1);
-}
-
-void TestServiceStatus::pingsOnlyWhileTheLoopTurns()
-{
-    FakeNotifySocket socket;
-    QVERIFY(socket.isValid());
-    const ServiceEnvironment environment(socket.path(), WatchdogUsec);
-    TestDashboard dashboard;
-    const ServiceStatus status(dashboard.window, "showing on the test's screen");
-    dashboard.window.show();
-    turnLoop(200);
-    QCOMPARE(socket.take().value(0), Ready);
-
-    // While the loop turns for 1 s: about ten pings.
     turnLoop(1000);
     const QByteArrayList turning = socket.take();
-    QVERIFY2(turning.size() >= 5 && turning.count("WATCHDOG=1") == turning.size(),
+    QVERIFY2(turning.size() >= 6 && turning.first() == Ready &&
+                 turning.mid(1).count("WATCHDOG=1") == turning.size() - 1,
              qPrintable(turning.join(", ")));
 
     // The GUI thread blocked for five periods, the sensors running on: none.
