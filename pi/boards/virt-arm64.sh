@@ -12,3 +12,5 @@ BOARD_QEMU=(qemu-system-aarch64 -M virt -cpu cortex-a53 -m 1G -smp 1 -nic none
     -global virtio-mmio.force-legacy=false)
 # Its vmlinuz is the plain Image (signed for EFI), which QEMU boots as it is.
 BOARD_KERNEL_FLAVOUR=arm64
+# The watchdog's proof runs on the 32-bit board's boot alone.
+BOARD_WATCHDOG_SUITE=
