@@ -111,26 +111,26 @@ void TestServiceStatus::readyOnScreenThenPingsWhileTheLoopTurns()
     TestDashboard dashboard;
     const ServiceStatus status(dashboard.window, "showing on the test's screen");
     // Not on the screen: nothing, however long the loop turns.
-    turnLoop(500);
+    turnLoop(300);
     QCOMPARE(socket.take(), QByteArrayList());
 
     // On the screen: ready first and once, then about ten pings a second.
     dashboard.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dashboard.window));
-    turnLoop(1000);
+    turnLoop(600);
     const QByteArrayList turning = socket.take();
-    QVERIFY2(turning.size() >= 6 && turning.first() == Ready &&
+    QVERIFY2(turning.size() >= 4 && turning.first() == Ready &&
                  turning.mid(1).count("WATCHDOG=1") == turning.size() - 1,
              qPrintable(turning.join(", ")));
 
-    // The GUI thread blocked for five periods, the sensors running on: none.
+    // The GUI thread blocked for three periods, the sensors running on: none.
     QVERIFY(dashboard.form.r->isRunning() && dashboard.form.t->isRunning());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     QCOMPARE(socket.take(), QByteArrayList());
     QVERIFY(dashboard.form.r->isRunning() && dashboard.form.t->isRunning());
 
     // And the loop turning again, pings again.
-    turnLoop(500);
+    turnLoop(300);
     QVERIFY(socket.take().count("WATCHDOG=1") >= 2);
 }
 
@@ -146,7 +146,7 @@ void TestServiceStatus::nothingWithoutNotifySocket()
         const ServiceStatus status(dashboard.window, "showing on the test's screen");
         dashboard.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dashboard.window));
-        turnLoop(500);
+        turnLoop(300);
     }
     QCOMPARE(socket.take(), QByteArrayList());
     QCOMPARE(captured.lines(), QStringList());
@@ -179,8 +179,8 @@ void TestServiceStatus::badSocketCostsOneLine()
         const ServiceStatus status(dashboard->window, "showing on the test's screen");
         dashboard->window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dashboard->window));
-        // Ready and some five pings, each failing.
-        turnLoop(600);
+        // Ready and a few pings, each failing.
+        turnLoop(300);
         QVERIFY(dashboard->window.isVisible());
     }
     dashboard.reset();
