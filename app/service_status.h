@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+class QWidget;
 class QWindow;
 
 // What the dashboard tells the service manager that started it (systemd's
