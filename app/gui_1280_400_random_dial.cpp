@@ -1,6 +1,7 @@
 #include "app/console_display.h"
 #include "app/dashboard.h"
 #include "app/screen_watch.h"
+#include "app/service_status.h"
 #include "app/turned_input.h"
 #include "process/error_line.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
                            "the screen there is now");
             application.exit(1);
         });
+    // Under a systemd unit of Type=notify: ready at the first frame, then its watchdog.
+    const ServiceStatus status(dashboard.window, display.message);
     dashboard.window.show();
     return application.exec();
 }

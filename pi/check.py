@@ -9,8 +9,11 @@ any FAIL.
     check.py dashboard screen|click LOG   the dashboard's proofs on the screen
     check.py install DIR MAX_UP_S         the SD card's boots on the Pi 2B:
                                           DIR/installed.log and DIR/purged.log
-    check.py kms DIR MAX_UP_S MODE        its boot on a board with a KMS screen
-                                          of MODE (1280x400, 400x1280): DIR/kms.log
+    check.py kms DIR MAX_UP_S MODE [watchdog]
+                                          its boot on a board with a KMS screen
+                                          of MODE (1280x400, 400x1280): DIR/kms.log;
+                                          with watchdog, also SIGSTOP and the
+                                          watchdog's restart
     check.py upgrade DIR                  the upgrade at the end of that boot
                                           (pi.upgrade=1): DIR/kms.log
     check.py figures LABEL LOG            a bench run's figures, one line for
@@ -29,6 +32,9 @@ TOLERANCE_MS = 50
 MIN_FULL_PERIODS = 3
 # SIGTERM or a click on Close: the dashboard exits within this (guest time).
 PROMPT_S = 3
+# From the watchdog's kill to the new process's first frame: RestartSec (2 s)
+# and a start on the card that is there, at most (guest time).
+WATCHDOG_RESTART_S = 15
 
 PIN_LINE = "GPIO21"
 DASHBOARD = "gui_1280_400_random_dial"
@@ -122,6 +128,12 @@ REPORTS = {
     "PI-UPGRADE-JOURNAL": ("LINE", "one of the unit's journal lines from the upgrade on"),
     "PI-UPGRADE-PURGE": ("status N dpkg S unit S process P link L", "apt-get purge straight after the upgrade"),
     "PI-UPGRADE-KEPT": ("PASSWD-LINE groups GROUP...", "the unit's user after that purge"),
+    "PI-READY": ("NAME TIME state S drawn yes|no started US ready US status TEXT",
+                 "the unit's start job ended (READY=1): its state, whether its frame was on the screen then, "
+                 "its process's start and its readiness (systemd's monotonic clock) and its status text"),
+    "PI-FROZEN": ("TIME pid PID restarts N watchdog SPAN", "the dashboard is stopped with SIGSTOP"),
+    "PI-THAWED": ("TIME pid PID restarts N", "the stopped process is gone and a new one drew on the screen"),
+    "PI-NOT-THAWED": ("TIME STATE pid PID", "it did not come back"),
 }
 
 MARKER = re.compile(r"(?<![A-Za-z])PI-[A-Z][A-Z-]*(?![A-Za-z0-9_-])")
@@ -448,17 +460,71 @@ def sandboxed(log):
           f"the dashboard runs without capabilities, under a system-call filter ({w.text if w else '?'})")
 
 
-def kms(directory, max_up_s, mode):
+def seconds(span):
+    """systemd's time span as systemctl show prints it ("10s", "1min 30s",
+    "500ms") in seconds; None if it is not one."""
+    units = {"us": 1e-6, "ms": 1e-3, "s": 1, "min": 60, "h": 3600}
+    parts = re.findall(r"([0-9.]+)(us|ms|s|min|h)", span)
+    if not parts or "".join(n + u for n, u in parts) != span.replace(" ", ""):
+        return None
+    return sum(float(n) * units[u] for n, u in parts)
+
+
+def readiness(log, late_exit_us, screen):
+    """The unit's start ended (READY=1) with its first frame on the screen,
+    after the late display driver came (never while it had no screen), and
+    its status text is its line naming the screen."""
+    r = first(log, "PI-READY", "kms")
+    w = r.words if r else []
+    fields = dict(zip(w[2:10:2], w[3:10:2]))
+    status = r.text.partition(" status ")[2] if r else ""
+    started, ready = fields.get("started", ""), fields.get("ready", "")
+    timed = started.isdigit() and ready.isdigit()
+    check(fields.get("state") == "active" and fields.get("drawn") == "yes",
+          f"when its unit's start ended (READY=1) its first frame was on the screen ({r.text if r else 'no report'})")
+    check(timed and late_exit_us is not None and int(started) < late_exit_us < int(ready),
+          "it was not ready while it had no screen: ready "
+          f"{'%.1f s' % ((int(ready) - int(started)) / 1e6) if timed else '(never)'} after its start, "
+          "after the display driver came")
+    check(screen is not None and status == screen.partition(": ")[2],
+          f"its status text is its line naming the screen ({status!r})")
+
+
+def watchdog_restart(log):
+    """SIGSTOP: systemd's watchdog kills it and starts it again, and it is back
+    on the screen within the watchdog's period and a restart."""
+    frozen, thawed = first(log, "PI-FROZEN"), first(log, "PI-THAWED")
+    fw, tw = (frozen.words if frozen else []), (thawed.words if thawed else [])
+    period = seconds(" ".join(fw[6:])) if len(fw) >= 7 else None
+    check(period is not None and period > 0, f"the unit has a watchdog ({' '.join(fw[6:]) or '?'})")
+    gap = float(tw[0]) - float(fw[0]) if len(tw) == 5 and fw else None
+    check(gap is not None and period is not None and period <= gap <= period + WATCHDOG_RESTART_S,
+          f"stopped with SIGSTOP, a new process of it drew on the screen "
+          f"{'%.1f s' % gap if gap is not None else 'never'} later "
+          f"(the watchdog's {period} s and at most {WATCHDOG_RESTART_S} s for the restart)")
+    check(len(tw) == 5 and len(fw) >= 7 and tw[2] != fw[2] and int(tw[4]) == int(fw[4]) + 1,
+          f"it is a new process, and the unit's restarts grew by one "
+          f"({frozen.text if frozen else '?'}; {thawed.text if thawed else '?'})")
+    journal = [r.text for r in all_of(log, "PI-JOURNAL")]
+    check(any("Failed with result 'watchdog'" in t for t in journal),
+          "the journal says the watchdog ended it (\"Failed with result 'watchdog'\")")
+    check(first(log, "PI-DRAWN", "watchdog") is not None, "after the watchdog's restart it puts a frame on the card")
+
+
+def kms(directory, max_up_s, mode, watchdog=False):
     """The package installed on the SD card, booted on a board whose screen
     is a KMS card of that mode ("400x1280"): the unit as shipped shows it
-    through eglfs, turned a quarter turn where the mode is portrait."""
+    through eglfs, turned a quarter turn where the mode is portrait; with
+    watchdog, also stopped (SIGSTOP) and brought back by systemd's watchdog."""
     log = read_log(os.path.join(directory, "kms.log"))
     ended(log, "boot on the KMS screen")
-    # Three starts: at boot, after SIGKILL, and again for the click.
-    starts = 3
+    # Three starts: at boot, after SIGKILL, and again for the click; and one
+    # after the watchdog.
+    starts = 4 if watchdog else 3
     late = first(log, "PI-LATE-DRIVER")
     w = late.words if late else []
     late_s = (int(w[1]) - int(w[0])) / 1e6 if len(w) == 4 and w[0].isdigit() and w[1].isdigit() else None
+    late_exit_us = int(w[1]) if late_s is not None else None
     check(late_s is not None and late_s >= LATE_DRIVER_S and w[3] == "0",
           f"the display driver was loaded {'%.1f s' % late_s if late_s is not None else 'never'} after the "
           f"dashboard's unit had started (at least {LATE_DRIVER_S} s)")
@@ -469,6 +535,11 @@ def kms(directory, max_up_s, mode):
     up_under_the_unit(log, "kms", starts, max_up_s)
     check(first(log, "PI-DRAWN", "restarted") is not None, "after the restart it puts a frame on the card again")
     restarts_and_ends(log)
+    timeouts = [r.text for r in all_of(log, "PI-JOURNAL") if "Watchdog timeout" in r.text]
+    check(len(timeouts) == (1 if watchdog else 0),
+          f"the watchdog fired {'once, for SIGSTOP' if watchdog else 'never'} {timeouts}")
+    if watchdog:
+        watchdog_restart(log)
     tablet = first(log, "PI-TABLET")
     check(tablet and "event0" in tablet.words, f"the emulated tablet is an input device: {tablet.text if tablet else ''}")
     exit_, ends = first(log, "PI-EXIT", "click"), all_of(log, "PI-ENDED")
@@ -493,6 +564,7 @@ def kms(directory, max_up_s, mode):
     check(len(waiting) == 1 and screens and output.index(waiting[0]) < output.index(screens[0]) and
           re.search(WAITED + "$", screens[0]) and not any(re.search(WAITED, t) for t in screens[1:]),
           f"its first start waited for the late card and said so in one line, then showed on it {waiting}")
+    readiness(log, late_exit_us, screens[0] if screens else None)
     screens += waiting
     pins = [t for t in output if re.fullmatch(DASHBOARD + ": " + NO_PIN, t)]
     check(len(pins) == starts, f"each start said in one line that the board has no pin 40 {pins}")
@@ -633,8 +705,8 @@ def main(args):
         dashboard(args[1], args[2])
     elif args[:1] == ["install"] and len(args) == 3:
         install(args[1], float(args[2]))
-    elif args[:1] == ["kms"] and len(args) == 4:
-        kms(args[1], float(args[2]), args[3])
+    elif args[:1] == ["kms"] and len(args) in (4, 5) and args[4:] in ([], ["watchdog"]):
+        kms(args[1], float(args[2]), args[3], args[4:] == ["watchdog"])
     elif args[:1] == ["upgrade"] and len(args) == 2:
         upgrade(args[1])
     elif args[:1] == ["figures"] and len(args) == 3:

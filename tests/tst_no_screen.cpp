@@ -1,5 +1,8 @@
 // The real program where Qt's platform finds no screen: one line saying why
-// and what to do, and status 1; never an abort, never running on unseen.
+// and what to do, and status 1; never an abort, never running on unseen, and
+// never ready for the service manager that started it.
+
+#include "support/fake_notify_socket.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +63,10 @@ void TestNoScreen::endsWithOneLineAndStatusOne()
     environment.insert("QT_QPA_PLATFORM", platform);
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     environment.insert("DASHBOARD_DISPLAY_WAIT_S", waitS);
+    FakeNotifySocket serviceManager;
+    QVERIFY(serviceManager.isValid());
+    environment.insert("NOTIFY_SOCKET", serviceManager.path());
+    environment.insert("WATCHDOG_USEC", "200000");
     QProcess dashboard;
     dashboard.setProcessEnvironment(environment);
     dashboard.start(DASHBOARD_EXECUTABLE, QStringList());
@@ -77,6 +84,7 @@ void TestNoScreen::endsWithOneLineAndStatusOne()
         expected << "gui_1280_400_random_dial: " + line;
     QCOMPARE(ours, expected);
     QVERIFY2(errors.endsWith(ours.last() + '\n'), qPrintable(errors));
+    QCOMPARE(serviceManager.take(), QByteArrayList());
 }
 
 QTEST_GUILESS_MAIN(TestNoScreen)

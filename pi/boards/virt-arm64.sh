@@ -19,3 +19,5 @@ BOARD_KERNEL_FLAVOUR=arm64
 BOARD_SCREEN=(-device virtio-gpu-device,xres=400,yres=1280)
 BOARD_SCREEN_MODE=400x1280
 BOARD_INSTALL_QEMU=("${BOARD_SCREEN[@]}" "${BOARD_TABLET[@]}")
+# The watchdog's proof runs on the 32-bit board's boot alone.
+BOARD_WATCHDOG_SUITE=

@@ -35,5 +35,9 @@ BOARD_PROOFS=()
 # stages), with the screen and the tablet, and the card as its root disk, on
 # virtio.
 BOARD_INSTALL_STAGES=(kms)
+# The suite whose boot also stops the dashboard (SIGSTOP) for the unit's
+# watchdog to bring back (pi/install-check's pi.watchdog=1): one boot of
+# the KMS boards', not each.
+BOARD_WATCHDOG_SUITE=bookworm
 BOARD_INSTALL_QEMU=("${BOARD_SCREEN[@]}" "${BOARD_TABLET[@]}")
 board_disk() { printf '%s\n' -drive "if=none,format=raw,file=$1,id=root" -device virtio-blk-device,drive=root; }

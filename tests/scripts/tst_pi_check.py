@@ -62,17 +62,31 @@ WAITING_LINE = ("gui_1280_400_random_dial: no DRM card with a connector in /sys/
 LATE_OUTPUT = (WAITING_LINE, SCREEN_LINE + " after waiting 12.5 s", PIN_LINE, LLVMPIPE) + (SCREEN_LINE, PIN_LINE, LLVMPIPE) * 2
 
 
+READY = ("state active drawn yes started 12000000 ready 29000000 status "
+         + SCREEN_LINE.partition(": ")[2] + " after waiting 12.5 s")
+# SIGSTOP at 53 s; the watchdog (10 s) and a restart bring it back at 70.5 s.
+WATCHDOG_LINES = ["PI-FROZEN 53.0 pid 420 restarts 1 watchdog 10s",
+                  "PI-THAWED 70.5 pid 430 restarts 2", "PI-DRAWN watchdog 70.6",
+                  "PI-RUNNING watchdog 70.7 pid 430 gui_1280_400_ra user _randomdial"]
+WATCHDOG_JOURNAL = ["gui-1280-400-random-dial.service: Watchdog timeout (limit 10s)!",
+                    "gui-1280-400-random-dial.service: Killing process 420 (gui_1280_400_ra) with signal SIGKILL.",
+                    "gui-1280-400-random-dial.service: Main process exited, code=killed, status=9/KILL",
+                    "gui-1280-400-random-dial.service: Failed with result 'watchdog'."]
+
+
 def kms_log(output=LATE_OUTPUT, journal=(), ended="status 0 result success state inactive pid 0",
             user="_randomdial", click="click status 0 after 0.31 s", late="12000000 27100000 status 0",
-            starts="restarts 0 result success state active"):
-    """A console log of the SD card's boot on the board with a KMS screen."""
-    lines = ["PI-HARNESS kms 20.1", "PI-DEFAULT-TARGET multi-user.target", "PI-ENABLED enabled",
+            starts="restarts 0 result success state active", ready=READY, watchdog=()):
+    """A console log of the SD card's boot on the board with a KMS screen;
+    `watchdog`, the lines of the SIGSTOP and the watchdog's restart."""
+    lines = ["PI-HARNESS kms 20.1", f"PI-READY kms 20.2 {ready}", "PI-DEFAULT-TARGET multi-user.target", "PI-ENABLED enabled",
              "PI-DRAWN kms 31.5", f"PI-RUNNING kms 31.6 pid 400 gui_1280_400_ra user {user}",
              "PI-SHOT kms", f"PI-LATE-DRIVER {late}", f"PI-STARTS kms {starts}", "PI-SHOT kms-later",
              "PI-SANDBOX NoNewPrivs: 1 Seccomp: 2 CapBnd: 0000000000000000",
              "PI-KILLED 45000 ms pid 400", "PI-RESTARTED 47100 ms pid 420 restarts 1",
-             "PI-DRAWN restarted 52.0", f"PI-RUNNING restarted 52.1 pid 420 gui_1280_400_ra user {user}",
-             f"PI-ENDED {ended}", "PI-TABLET by-path event0 mice",
+             "PI-DRAWN restarted 52.0", f"PI-RUNNING restarted 52.1 pid 420 gui_1280_400_ra user {user}"]
+    lines += list(watchdog)
+    lines += [f"PI-ENDED {ended}", "PI-TABLET by-path event0 mice",
              "PI-DRAWN clicked 60.0", f"PI-RUNNING clicked 60.1 pid 440 gui_1280_400_ra user {user}",
              "PI-CLICK pushButton_2 65.0", f"PI-EXIT {click}",
              "PI-ENDED status 0 result success state inactive pid 0"]
@@ -95,10 +109,10 @@ def judge_kms_boot(judgement, text):
     return not check.failed, out.getvalue()
 
 
-def judge_kms(text, mode="1280x400"):
-    """check.py kms on the log of a board with a screen of that mode: whether
-    it passed, and its output."""
-    return judge_kms_boot(lambda directory: check.kms(directory, 300, mode), text)
+def judge_kms(text, mode="1280x400", watchdog=False):
+    """check.py kms on the log of a board with a screen of that mode (with
+    its watchdog's proof): whether it passed, and its output."""
+    return judge_kms_boot(lambda directory: check.kms(directory, 300, mode, watchdog), text)
 
 
 UNIT_NAME = "gui-1280-400-random-dial.service - Random dial dashboard on the console (Qt eglfs)"
@@ -174,6 +188,12 @@ class TestCheck(unittest.TestCase):
             ("restarted after SIGTERM", kms_log(ended="status 0 result success state active pid 431"), False),
             ("run as root", kms_log(user="root"), False),
             ("cut short", kms_log().replace("PI-END", ""), False),
+            # Its readiness.
+            ("ready before its frame was on the screen", kms_log(ready=READY.replace("drawn yes", "drawn no")), False),
+            ("ready before the display driver came", kms_log(ready=READY.replace("ready 29000000", "ready 20000000")), False),
+            ("never ready", kms_log(ready="state activating drawn yes started 12000000 ready 0 status "), False),
+            ("a status text that is not its screen's line", kms_log(ready=READY.replace("Virtual-1", "HDMI-A-1")), False),
+            ("the watchdog fired on its own", kms_log(journal=WATCHDOG_JOURNAL[:1]), False),
         ]
         for name, text, sound in cases:
             with self.subTest(name):
@@ -219,7 +239,34 @@ class TestCheck(unittest.TestCase):
         ]
         for name, mode, output, sound in cases:
             with self.subTest(name):
-                passed, out = judge_kms(kms_log(output=output), mode)
+                # The unit's status text is its first start's line, turned or not.
+                ready = READY.partition(" status ")[0] + " status " + output[1].partition(": ")[2]
+                passed, out = judge_kms(kms_log(output=output, ready=ready), mode)
+                self.assertEqual(passed, sound, out)
+
+    def test_kms_boot_with_the_watchdog(self):
+        one_more_start = LATE_OUTPUT + (SCREEN_LINE, PIN_LINE, LLVMPIPE)
+
+        def log(lines=WATCHDOG_LINES, journal=WATCHDOG_JOURNAL):
+            return kms_log(output=one_more_start, journal=journal, watchdog=lines)
+
+        thawed = WATCHDOG_LINES[1]
+        cases = [
+            ("sound", log(), True),
+            ("not stopped", kms_log(), False),
+            ("no watchdog", log([WATCHDOG_LINES[0].replace("10s", "0")] + WATCHDOG_LINES[1:]), False),
+            ("back before the watchdog's period", log([WATCHDOG_LINES[0], thawed.replace("70.5", "58.0")]
+                                                      + WATCHDOG_LINES[2:]), False),
+            ("back too late", log([WATCHDOG_LINES[0], thawed.replace("70.5", "90.0")] + WATCHDOG_LINES[2:]), False),
+            ("never back", log([WATCHDOG_LINES[0], "PI-NOT-THAWED 113.0 deactivating pid 420"]), False),
+            ("no restart counted", log([WATCHDOG_LINES[0], thawed.replace("restarts 2", "restarts 1")]
+                                       + WATCHDOG_LINES[2:]), False),
+            ("ended, but not by the watchdog", log(journal=WATCHDOG_JOURNAL[1:3]), False),
+            ("no frame after the restart", log(WATCHDOG_LINES[:2]), False),
+        ]
+        for name, text, sound in cases:
+            with self.subTest(name):
+                passed, out = judge_kms(text, watchdog=True)
                 self.assertEqual(passed, sound, out)
 
     def test_gpioinfo_holder(self):
