@@ -20,7 +20,15 @@ namespace {
 std::atomic<bool> timersRefuse{false};
 } // namespace
 
-// Stands in for the C library's, which it calls unless timers refuse.
+// Stands in for the C library's, which it calls unless timers refuse. With a
+// 64-bit time_t on a 32-bit system (trixie's armhf) the header names the call
+// __timerfd_settime64, and so this definition; the C library's of that name
+// takes the same structures, its timerfd_settime the 32-bit ones.
+#ifdef __USE_TIME_BITS64
+constexpr const char kSettime[] = "__timerfd_settime64";
+#else
+constexpr const char kSettime[] = "timerfd_settime";
+#endif
 extern "C" int timerfd_settime(int fd, int flags, const itimerspec *value, itimerspec *old) noexcept
 {
     if (timersRefuse) {
@@ -28,7 +36,7 @@ extern "C" int timerfd_settime(int fd, int flags, const itimerspec *value, itime
         return -1;
     }
     using Settime = int (*)(int, int, const itimerspec *, itimerspec *);
-    static const auto settime = reinterpret_cast<Settime>(dlsym(RTLD_NEXT, "timerfd_settime"));
+    static const auto settime = reinterpret_cast<Settime>(dlsym(RTLD_NEXT, kSettime));
     return settime(fd, flags, value, old);
 }
 
