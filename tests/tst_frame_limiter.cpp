@@ -24,7 +24,7 @@ std::atomic<bool> timersRefuse{false};
 // 64-bit time_t on a 32-bit system (trixie's armhf) the header names the call
 // __timerfd_settime64, and so this definition; the C library's of that name
 // takes the same structures, its timerfd_settime the 32-bit ones.
-#ifdef __USE_TIME_BITS64
+#if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
 constexpr const char kSettime[] = "__timerfd_settime64";
 #else
 constexpr const char kSettime[] = "timerfd_settime";
