@@ -50,12 +50,12 @@ struct Card
     QSize mode; // the first connected one's preferred mode
 };
 
-// A connector's preferred mode: the first line of its modes file, which
-// lists them preferred first ("400x1280"). None for an empty or unreadable
-// file, or a line that names no size.
-QSize preferredMode(const QString &modesPath)
+// The first mode a sysfs modes file lists: a DRM connector's preferred one
+// ("400x1280"), or a framebuffer's own ("U:400x1280p-0"). None for an empty
+// or unreadable file, or a first line that names no size.
+QSize firstMode(const QString &modesPath)
 {
-    static const QRegularExpression size("^([0-9]+)x([0-9]+)");
+    static const QRegularExpression size("([0-9]+)x([0-9]+)");
     QFile file(modesPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -85,7 +85,7 @@ std::vector<Card> cardsIn(const QDir &drm)
                                        : QStringLiteral("unreadable");
             // eglfs shows on the connected connectors, the window on the first.
             if (!card.connected && status == "connected")
-                card.mode = preferredMode(drm.filePath(connector + "/modes"));
+                card.mode = firstMode(drm.filePath(connector + "/modes"));
             card.connected = card.connected || status == "connected";
             card.connectors << name + ' ' + status;
         }
@@ -134,17 +134,6 @@ QByteArray linuxfbPhysicalSize()
     if (!wide || !high || width <= 0 || height <= 0)
         return {};
     return ":mmsize=" + QByteArray::number(width) + 'x' + QByteArray::number(height);
-}
-
-// The framebuffer's mode as its sysfs modes file lists it ("U:400x1280p-0").
-QSize framebufferSize(const QString &sysfs)
-{
-    static const QRegularExpression size("([0-9]+)x([0-9]+)");
-    QFile file(sysfs + "/class/graphics/fb0/modes");
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QRegularExpressionMatch match = size.match(QString::fromLatin1(file.readLine()));
-    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
 }
 
 bool isPortrait(QSize mode)
@@ -237,7 +226,8 @@ ConsoleDisplay ConsoleDisplay::find(const QString &sysfs, const QString &dev)
     if (card)
         return {Kind::KmsCard, dev + "/dri/" + card->name, card->connectors, card->mode};
     if (QFileInfo::exists(dev + "/fb0"))
-        return {Kind::Framebuffer, dev + "/fb0", {}, framebufferSize(sysfs)};
+        return {
+            Kind::Framebuffer, dev + "/fb0", {}, firstMode(sysfs + "/class/graphics/fb0/modes")};
     return {};
 }
 
